@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "app/SetupHooks.h"
 #include "engine/AttachFiles.h"
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
@@ -28,18 +27,28 @@ struct TShellLifetime {
 // The wizard: one reference, released by shutdown before the payload archive.
 std::unique_ptr<TMainDlgForm> MainDlgForm;
 
+// Startup step 5 and shutdown step 3: the global AttachedFiles.
+void OpenPayload() {
+    AttachedFiles = new TAttachedFiles();
+}
+void ClosePayload() {
+    // Also deletes the setup's leftover temporary files.
+    delete AttachedFiles;
+    AttachedFiles = nullptr;
+}
+
 void SaveResults(TMainDlgForm& form) {
     // Neither the choices nor the log may be saved while the worker can still add to the log.
-    JoinInstallWorker();
+    form.InstallingPage.JoinInstallWorker();
     form.ReadChoicesFromControls();
-    SaveChoices(form.Choices, InstalledBytes());
+    SaveChoices(form.Choices, form.InstallingPage.InstalledBytes());
     if (!IsPortable(form.Choices.DestDir)) SaveInstallLog();
 }
 
 int RunStartedSetup() {
     // Startup steps 3 to 7; the wizard window carries the application's icon and title.
     OpenPayload();
-    MainDlgForm = std::make_unique<TMainDlgForm>(MakeSetupHooks());
+    MainDlgForm = std::make_unique<TMainDlgForm>(*AttachedFiles);
     MainDlgForm->ShowModal();
 
     // Shutdown: whether anything is saved depends on InstallStarted alone, not on how the
@@ -77,7 +86,8 @@ int RunSetup() {
     } catch (...) {
         ui::ShowUnknownErrorReport();
     }
-    // Whatever escaped, the wizard goes before the archive.
+    // Whatever escaped, the wizard (and with it a worker that reads the payload) goes before
+    // the archive.
     MainDlgForm.reset();
     ClosePayload();
     return 1;

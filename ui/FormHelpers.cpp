@@ -1,5 +1,7 @@
 #include "ui/FormHelpers.h"
 
+#include "ui/CheckListBox.h"
+
 namespace ui {
 
 std::string WithLineBreaks(const std::string& text) {
@@ -86,10 +88,12 @@ LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (look && look->Edge) DrawEdge(dc, &r, look->Edge, BF_RECT);
         return 1;
     }
+    case WM_DRAWITEM:
+        if (ReflectDrawItem(lp)) return TRUE;
+        return SendMessageA(GetAncestor(wnd, GA_ROOT), msg, wp, lp);
     case WM_CLOSE: // a child's request to close (a multi-line edit's Esc) means the form
     case WM_COMMAND:
     case WM_NOTIFY:
-    case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

@@ -1,5 +1,6 @@
 // Program start and end of the shell: a safe DLL search, OLE, and the shell-folder lookup.
 #include "util/InstUtils.h"
+#include "util/SystemLibrary.h"
 
 #include <windows.h>
 
@@ -29,20 +30,6 @@ bool SystemSearchAvailable() {
     return kernel && LookUp<SetDefaultDllDirectoriesProc>(kernel, "SetDefaultDllDirectories");
 }
 
-// A setup is started from a downloads folder, where a planted DLL of a system name may wait;
-// so the library comes from the system folder only, never from the setup's own folder.
-HMODULE LoadSystemLibrary(const char* name) {
-    if (SystemSearchAvailable()) return LoadLibraryExA(name, nullptr, LoadLibrarySearchSystem32);
-    char system[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    std::string path(system, length);
-    AppendBackslash(path);
-    path += name;
-    // Its own dependencies are then looked for beside it first, also in the system folder.
-    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
 // Resolved once; the libraries stay loaded for the whole run.
 void ResolveShellLookup() {
     std::call_once(ShellLookupOnce, [] {
@@ -56,6 +43,18 @@ void ResolveShellLookup() {
 }
 
 } // namespace
+
+HMODULE LoadSystemLibrary(const char* name) {
+    if (SystemSearchAvailable()) return LoadLibraryExA(name, nullptr, LoadLibrarySearchSystem32);
+    char system[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    std::string path(system, length);
+    AppendBackslash(path);
+    path += name;
+    // Its own dependencies are then looked for beside it first, also in the system folder.
+    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 void StartUpShell() {
     const HMODULE kernel = GetModuleHandleA("kernel32.dll");

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
-#include "app/RunningInstance.h"
 #include "product/Associations.h"
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
+#include "product/RunningInstance.h"
 #include "product/Shortcuts.h"
+#include "product/UpdateLog.h"
+#include "engine/AttachFiles.h"
+#include "ui/CheckListBox.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
 #include "ui/MessageDialog.h"
@@ -80,7 +83,7 @@ void RouteDialogKeys(MSG& msg) {
 
 } // namespace
 
-TMainDlgForm::TMainDlgForm(TWizardHooks hooks) : Hooks(std::move(hooks)) {
+TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     RegisterFormClass(WndProc);
     ui::RegisterPanelClass();
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
@@ -105,6 +108,8 @@ TMainDlgForm::TMainDlgForm(TWizardHooks hooks) : Hooks(std::move(hooks)) {
     }
 
     BuildWizardLayout(Wnd, Controls);
+    DestDirPage.Build(Controls.PgCtrl[2].Wnd);
+    SelCompPage.Build(Controls.PgCtrl[3].Wnd);
     SendMessageA(Wnd, DM_SETDEFID, Id::NextBtn, 0);
 
     SetWindowTextA(Controls.WelcomeLbl, ui::WithLineBreaks(FormatWithEmpty(T::Welcome)).c_str());
@@ -114,10 +119,10 @@ TMainDlgForm::TMainDlgForm(TWizardHooks hooks) : Hooks(std::move(hooks)) {
         Controls.PgCtrl[tag].Tag = tag;
 
     LoadChoices(Choices, GetCommandLineA());
-    FillComponentRows();
+    SelCompPage.FillRows(Choices.CheckStates);
     SetTicked(Controls.InstallToAllChkBx, Choices.InstallToAll);
     SetTicked(Controls.FinishChkBx, Choices.Launch);
-    SetWindowTextA(Controls.DestDirEdt, Choices.DestDir.c_str());
+    DestDirPage.OpenAt(Choices.DestDir);
 
     SetTimer(Wnd, StatusTimerId, StatusTimerPeriod, nullptr);
     SetTimer(Wnd, DriveTimerId, DriveTimerPeriod, nullptr);
@@ -133,19 +138,6 @@ TMainDlgForm::~TMainDlgForm() {
         KillTimer(Wnd, DriveTimerId);
         DestroyWindow(Wnd);
     }
-}
-
-void TMainDlgForm::FillComponentRows() {
-    RowComponents.clear();
-    SendMessageA(Controls.SelCompLstBx, LB_RESETCONTENT, 0, 0);
-    for (std::uint8_t i = 0; i < ResConst::ComponentCount; ++i) {
-        SendMessageA(Controls.SelCompLstBx, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(ResConst::ComponentNames[i]));
-        RowComponents.push_back(i);
-    }
-    SendMessageA(Controls.SelCompLstBx, LB_SETCURSEL, 1, 0);
-    // The main program is always installed.
-    Choices.CheckStates[0] = Grayed;
 }
 
 int TMainDlgForm::ShowModal() {
@@ -199,11 +191,7 @@ void TMainDlgForm::CancelBtnClick() {
 }
 
 void TMainDlgForm::FormCloseQuery(bool& canClose) {
-    if (Hooks.CloseQuery)
-        canClose = Hooks.CloseQuery(*this, MayClose);
-    else
-        canClose =
-            MayClose || MessageDlg(T::QuitQuestion, mtConfirmation, mbNo | mbAbort) == mrAbort;
+    canClose = InstallingPage.CloseQuery(MayClose);
     MayClose = canClose;
 }
 
@@ -212,10 +200,10 @@ void TMainDlgForm::ReadChoicesFromControls() {
     Choices.Launch = IsTicked(Controls.FinishChkBx);
     for (std::size_t i = 0; i < Controls.AssocChkBx.size(); ++i)
         Choices.AssocChecked[i] = IsTicked(Controls.AssocChkBx[i]);
+    Choices.CheckStates = SelCompPage.CheckStates();
 }
 
 void TMainDlgForm::LoadLicense() {
-    if (!Hooks.ExtractFile) return; // no payload to read it from
     EnableWindow(Controls.NextBtn, FALSE);
     EnableWindow(Controls.CancelBtn, FALSE);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
@@ -224,7 +212,7 @@ void TMainDlgForm::LoadLicense() {
     {
         // The temporary copy is no part of the installation.
         TInstallLogSuspension suspension;
-        extracted = Hooks.ExtractFile("License.txt", temp);
+        extracted = Files.ExtractFile(nullptr, "License.txt", temp);
     }
     if (!extracted) {
         MayClose = true;
@@ -265,16 +253,16 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
             }
             return false;
         }
-        focus = Controls.DestDirEdt;
+        focus = DestDirPage.DestDirEdt;
         return true;
     case 3:
         if (fromPage == 2) {
-            if (Hooks.NormalizeDestDir) Hooks.NormalizeDestDir(*this);
+            DestDirPage.NormalizeDestDir();
             // The only place the destination typed or picked on page 2 is taken over.
-            Choices.DestDir = ui::GetText(Controls.DestDirEdt);
+            Choices.DestDir = DestDirPage.Destination();
         }
-        if (Hooks.ComputeComponentSizes) Hooks.ComputeComponentSizes(*this);
-        focus = Controls.SelCompLstBx;
+        SelCompPage.ComputeComponentSizes();
+        focus = SelCompPage.SelCompLstBx->Handle();
         return true;
     case 4:
         ShowWindow(Controls.InstallToAllChkBx, IsPortable(Choices.DestDir) ? SW_HIDE : SW_SHOW);
@@ -301,7 +289,7 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
         return true;
     case ResConst::LeaveWizard:
         ReadChoicesFromControls();
-        if (!IsPortable(Choices.DestDir) && Hooks.WriteUpdateLog) Hooks.WriteUpdateLog(*this);
+        if (!IsPortable(Choices.DestDir)) WriteUpdateLog(Choices, Files.PublicFiles);
         LaunchMainProgram(Choices);
         MayClose = true;
         ModalResult = ModalResultOk;
@@ -336,15 +324,16 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
             break;
         }
     }
-    if (!focus) {
-        // A page without a focus control of its own must not leave the keyboard on a control
-        // that is now hidden or disabled (Enter would go nowhere): the first one that can
-        // take it does.
-        HWND current = GetFocus();
-        if (!current || !IsWindowVisible(current) || !IsWindowEnabled(current))
-            focus = GetNextDlgTabItem(Wnd, nullptr, FALSE);
+    if (focus) {
+        FocusOnForm = false;
+        SendMessageA(Wnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    } else if (toPage == 0 || toPage == 5 || toPage == 7) {
+        // These pages have no control to type into. The keyboard rests on the form itself, so
+        // Enter means the default button and Esc Cancel, each only while it is enabled; left
+        // on a button (Cancel, say), Enter would press that one instead.
+        FocusOnForm = true;
+        SetFocus(Wnd);
     }
-    if (focus) SendMessageA(Wnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     if (focus == c.LicenseMemo) {
         // The dialog manager selects a focused edit's whole text; the licence is read from the
         // top instead.
@@ -352,7 +341,7 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
         SendMessageA(c.LicenseMemo, EM_SCROLLCARET, 0, 0);
     }
 
-    if (toPage == 5 && Hooks.StartCopying) Hooks.StartCopying(*this);
+    if (toPage == 5) InstallingPage.StartCopying();
 }
 
 bool TMainDlgForm::HandleCommand(int id, int code) {
@@ -383,12 +372,24 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ModalResult = ModalResultCancel;
         return 0;
     case WM_TIMER:
-        if (wp == StatusTimerId) {
-            if (Hooks.StatusTimer) ui::RunHandler([&] { Hooks.StatusTimer(*this); });
-        } else if (Hooks.DriveTimer) {
-            ui::RunHandler([&] { Hooks.DriveTimer(*this); });
-        }
+        if (wp == StatusTimerId) ui::RunHandler([&] { InstallingPage.StatusTimer(); });
         return 0;
+    case WM_ACTIVATE:
+        // The dialog manager remembers only a child's focus; one resting on the form itself
+        // would come back on the first tab stop.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            FocusOnForm = GetFocus() == Wnd;
+        } else if (FocusOnForm) {
+            SetFocus(Wnd);
+            return 0;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        ui::RunHandler([&] { SelCompPage.WMActivateApp(wp); });
+        break;
+    case WM_DRAWITEM:
+        if (ui::ReflectDrawItem(lp)) return TRUE;
+        break;
     case WM_CTLCOLORSTATIC: {
         const HWND control = reinterpret_cast<HWND>(lp);
         if (control == Controls.TopLbl || control == Controls.LogoSmallImage) {

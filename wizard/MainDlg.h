@@ -1,42 +1,21 @@
-// The setup wizard: the form, its eight pages and the moves between them. The form conducts;
-// the work a move starts (payload, copying, registry, shortcuts) is done by the parts that own
-// it, reached through TWizardHooks where it lives above the wizard.
+// The setup wizard: the form, its eight pages and the moves between them. The form conducts:
+// it builds the window, moves between pages and runs the close query; the pages with work of
+// their own (destination, components, installing) are classes of their own that it calls.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "product/WizardChoices.h"
+#include "wizard/DestDirPage.h"
+#include "wizard/InstallingPage.h"
+#include "wizard/SelCompPage.h"
 #include "wizard/WizardLayout.h"
 
-class TMainDlgForm;
-
-// Work that belongs to the payload archive, the install engine and the destination and
-// components pages. The wizard runs each hook at its moment; an empty hook is skipped, and the
-// move goes through without that work.
-struct TWizardHooks {
-    // Entering the licence page the first time: writes the payload entry name to the file
-    // target; false when the user abandoned it.
-    std::function<bool(const std::string& name, const std::string& target)> ExtractFile;
-    // Leaving the destination page: tidies the destination edit's text in place.
-    std::function<void(TMainDlgForm&)> NormalizeDestDir;
-    // Entering the components page: the rows' sizes and the disk-space labels and Next.
-    std::function<void(TMainDlgForm&)> ComputeComponentSizes;
-    // The installing page has been shown: prepare the log, build the plan, start the worker.
-    std::function<void(TMainDlgForm&)> StartCopying;
-    // Leaving the finish page outside portable mode: rewrite the update list.
-    std::function<void(TMainDlgForm&)> WriteUpdateLog;
-    // Window timers: 1 every 100 ms (the worker's status), 2 every 1000 ms (drives).
-    std::function<void(TMainDlgForm&)> StatusTimer;
-    std::function<void(TMainDlgForm&)> DriveTimer;
-    // The close query while copying may run: asks the close question itself (holding a
-    // running worker meanwhile) and returns CanClose. Empty: the wizard asks it.
-    std::function<bool(TMainDlgForm&, bool mayClose)> CloseQuery;
-};
+class TAttachedFiles;
 
 inline constexpr int ModalResultNone = 0;
 inline constexpr int ModalResultOk = 1;
@@ -45,8 +24,9 @@ inline constexpr int ModalResultCancel = 2;
 class TMainDlgForm {
   public:
     // Builds the window (hidden), reads the saved choices, starts the two timers and shows the
-    // welcome page.
-    explicit TMainDlgForm(TWizardHooks hooks = {});
+    // welcome page. The payload archive must outlive the form.
+    explicit TMainDlgForm(TAttachedFiles& files);
+    // Also waits for a worker that still runs: it reads the payload.
     ~TMainDlgForm();
     TMainDlgForm(const TMainDlgForm&) = delete;
     TMainDlgForm& operator=(const TMainDlgForm&) = delete;
@@ -64,7 +44,7 @@ class TMainDlgForm {
 
     // The tag of the page shown.
     std::uint8_t ActivePageTag() const;
-    // The check boxes' states copied into Choices (before the choices are used or saved).
+    // The boxes' and rows' states copied into Choices (before the choices are used or saved).
     void ReadChoicesFromControls();
     HWND Handle() const { return Wnd; }
 
@@ -77,6 +57,11 @@ class TMainDlgForm {
     // states of the check boxes.
     TWizardChoices Choices;
     TWizardControls Controls;
+    TAttachedFiles& Files;
+
+    TDestDirPage DestDirPage{*this};
+    TSelCompPage SelCompPage{*this};
+    TInstallingPage InstallingPage{*this};
 
   private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -84,9 +69,9 @@ class TMainDlgForm {
     bool HandleCommand(int id, int code);
     bool EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& focus);
     void LoadLicense();
-    void FillComponentRows();
 
     HWND Wnd = nullptr;
-    TWizardHooks Hooks;
     std::size_t ActivePage = 0;
+    // The keyboard rests on the form itself, not on one of its controls.
+    bool FocusOnForm = false;
 };

@@ -111,29 +111,7 @@ void BuildPages(TWizardControls& c) {
     c.LicenseChkBx = FittedCheckBox(p, T::LicenseAccept, 12, 237, 282, Id::LicenseChkBx);
     SendMessageA(c.LicenseChkBx, BM_SETCHECK, BST_CHECKED, 0);
 
-    p = c.PgCtrl[2].Wnd;
-    NaturalLabel(p, T::DestDirIntro, 11, 7, Id::DestDirLbl);
-    c.DestDirEdt = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 11, 26,
-                                 345, 21, Id::DestDirEdt, WS_EX_CLIENTEDGE);
-    c.DestDirLstBx = CreateControl(
-        p, "LISTBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-        11, 48, 345, 174, Id::DestDirLstBx, WS_EX_CLIENTEDGE);
-    c.DestDirCmbBx =
-        CreateControl(p, "COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                      11, 225, 345, 200, Id::DestDirCmbBx);
-
-    p = c.PgCtrl[3].Wnd;
-    c.SelCompLbl = WrappedLabel(p, T::SelCompIntro, 11, 7, 345, 30, Id::SelCompLbl);
-    c.SelCompLstBx = CreateControl(
-        p, "LISTBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-        11, 43, 345, 148, Id::SelCompLstBx, WS_EX_CLIENTEDGE);
-    HWND space = ui::CreatePanel(p, 11, 200, 345, 49, Id::SelCompPanel, CLR_INVALID, EDGE_ETCHED);
-    NaturalLabel(space, T::RequiredSpace, 8, 8, Id::SelCompDiskSpaceReqLbl);
-    c.SelCompDiskSpaceReqLbl2 = CreateControl(space, "STATIC", "", WS_VISIBLE | SS_RIGHT, 185, 8,
-                                              150, 13, Id::SelCompDiskSpaceReqLbl2);
-    NaturalLabel(space, T::AvailableSpace, 8, 25, Id::SelCompDiskSpaceAvailLbl);
-    c.SelCompDiskSpaceAvailLbl2 = CreateControl(space, "STATIC", "", WS_VISIBLE | SS_RIGHT, 185, 25,
-                                                150, 13, Id::SelCompDiskSpaceAvailLbl2);
+    // Pages 2 and 3 are built by their own page classes.
 
     p = c.PgCtrl[4].Wnd;
     WrappedLabel(p, T::Ready, 11, 7, 345, 58, Id::StartLbl);

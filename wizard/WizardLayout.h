@@ -1,5 +1,6 @@
-// The wizard window's controls: the frame (title band, picture column, button row) and the
-// eight tab sheets with their controls, placed in pixels at 96 dots per inch.
+// The wizard window's controls: the frame (title band, picture column, button row), the eight
+// tab sheets and the controls of the pages without work of their own, placed in pixels at 96
+// dots per inch. The destination and components pages build their own.
 #pragma once
 
 #include <windows.h>
@@ -22,9 +23,6 @@ struct TWizardControls {
     std::array<TTabSheet, 8> PgCtrl{};
     HWND WelcomeLbl = nullptr;
     HWND LicenseMemo = nullptr, LicenseChkBx = nullptr;
-    HWND DestDirEdt = nullptr, DestDirLstBx = nullptr, DestDirCmbBx = nullptr;
-    HWND SelCompLbl = nullptr, SelCompLstBx = nullptr;
-    HWND SelCompDiskSpaceReqLbl2 = nullptr, SelCompDiskSpaceAvailLbl2 = nullptr;
     HWND InstallToAllChkBx = nullptr;
     HWND InstallingLbl2 = nullptr, InstallingProgressBar = nullptr;
     std::array<HWND, 4> AssocChkBx{};
@@ -36,5 +34,5 @@ struct TWizardControls {
 inline constexpr int FormClientWidth = 492;
 inline constexpr int FormClientHeight = 351;
 
-// Creates every control of the form; pages all hidden.
+// Creates the frame, the sheets (all hidden) and the controls of pages 0, 1 and 4 to 7.
 void BuildWizardLayout(HWND form, TWizardControls& c);

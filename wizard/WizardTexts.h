@@ -21,6 +21,8 @@ inline constexpr const char* SelCompIntro =
     "required disk space is displayed on the right):";
 inline constexpr const char* RequiredSpace = "Required disk space:";
 inline constexpr const char* AvailableSpace = "Available disk space:";
+// The available space when the destination's drive cannot be asked (no such drive, not ready).
+inline constexpr const char* UnknownSpace = "unknown";
 inline constexpr const char* Ready =
     "You are now ready to install Sarvello Word Processor.\r\rClick Next to begin "
     "installation. Click Back if you want to review or change installation settings.";

@@ -1,4 +1,4 @@
-#include "app/RunningInstance.h"
+#include "product/RunningInstance.h"
 
 #include <windows.h>
 

@@ -1,0 +1,86 @@
+#include "wizard/InstallingPage.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "engine/AttachFiles.h"
+#include "engine/InstallHandshake.h"
+#include "engine/InstallThread.h"
+#include "product/FolderLayout.h"
+#include "product/InstallPlan.h"
+#include "ui/FormHelpers.h"
+#include "ui/MessageDialog.h"
+#include "util/InstUtils.h"
+#include "util/InstallLog.h"
+#include "wizard/MainDlg.h"
+#include "wizard/ResConst.h"
+
+namespace {
+
+// What the engine's side of the handshake does with the wizard's windows.
+class TFormWizardSide : public TInstallWizardSide {
+  public:
+    explicit TFormWizardSide(TMainDlgForm& form) : Form(form) {}
+
+    void ShowProgress(std::int32_t progress, std::uint8_t component) override {
+        const auto& c = Form.Controls;
+        SendMessageA(c.InstallingProgressBar, PBM_SETPOS, static_cast<WPARAM>(progress), 0);
+        if (component >= ResConst::ComponentCount) return;
+        const std::string caption = LabelText(ResConst::ComponentNames[component]);
+        if (ui::GetText(c.InstallingLbl2) == caption) return;
+        SetWindowTextA(c.InstallingLbl2, caption.c_str());
+        ui::SizeToText(c.InstallingLbl2);
+    }
+    int ShowMessage(const std::string& text, std::uint8_t kind, std::uint16_t buttons) override {
+        return MessageDlg(text, kind, buttons);
+    }
+    void CopyingEnded() override { Form.GoToPage(5, 6); }
+    void CloseAsCancelled() override {
+        Form.MayClose = true;
+        Form.ModalResult = ModalResultCancel;
+    }
+
+  private:
+    TMainDlgForm& Form;
+};
+
+} // namespace
+
+TInstallingPage::TInstallingPage(TMainDlgForm& form) : Form(form) {}
+
+TInstallingPage::~TInstallingPage() {
+    JoinInstallWorker();
+}
+
+void TInstallingPage::StartCopying() {
+    auto& choices = Form.Choices;
+    const bool portable = IsPortable(choices.DestDir);
+    PrepareInstallLog(portable ? std::string() : DestFilePath(choices.DestDir, "Install.log"));
+    InstallStarted = true;
+    Form.ReadChoicesFromControls();
+    choices.SelectedComponents = SelectedComponentsFromCheckStates(choices.CheckStates);
+    BuildInstallPlan(choices, Form.Files);
+    SendMessageA(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
+    InstallThreadStatus.State.store(Running);
+    InstallThread = std::make_unique<TInstallThread>(Form.Files);
+}
+
+void TInstallingPage::StatusTimer() {
+    TFormWizardSide side(Form);
+    StatusTimerStep(InstallThreadStatus, side);
+}
+
+bool TInstallingPage::CloseQuery(bool mayClose) {
+    TFormWizardSide side(Form);
+    return InstallCloseQuery(InstallThreadStatus, side, mayClose);
+}
+
+void TInstallingPage::JoinInstallWorker() {
+    if (InstallThread) InstallThread->StopAndWait();
+    InstallThread.reset();
+}
+
+std::int64_t TInstallingPage::InstalledBytes() const {
+    return Form.Files.TotalSize();
+}

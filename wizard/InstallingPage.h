@@ -1,0 +1,37 @@
+// Page 5, "Installing": the start of copying, the status timer that relays the worker's
+// progress and questions, and the close query while a worker may run. Owns the worker.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TMainDlgForm;
+class TInstallThread;
+
+class TInstallingPage {
+  public:
+    explicit TInstallingPage(TMainDlgForm& form);
+    // Waits for a worker that still runs: neither the payload nor the install log may go away
+    // under it.
+    ~TInstallingPage();
+    TInstallingPage(const TInstallingPage&) = delete;
+    TInstallingPage& operator=(const TInstallingPage&) = delete;
+
+    // The page has been shown: prepares the install log, builds the plan from the chosen
+    // components and starts the worker.
+    void StartCopying();
+    // One tick of timer 1, on every page.
+    void StatusTimer();
+    // The close query: asks the close question unless mayClose, holding a copying worker
+    // meanwhile; returns CanClose.
+    bool CloseQuery(bool mayClose);
+    // Returns once no worker runs any more (at once when copying never started); the worker
+    // finishes the file it is writing.
+    void JoinInstallWorker();
+    // The bytes this installation put on disk, for the uninstall entry.
+    std::int64_t InstalledBytes() const;
+
+  private:
+    TMainDlgForm& Form;
+    std::unique_ptr<TInstallThread> InstallThread;
+};
