@@ -374,12 +374,17 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         if (wp == StatusTimerId) ui::RunHandler([&] { InstallingPage.StatusTimer(); });
         return 0;
+    // The dialog manager hands a focus that lands on the form to one of its controls, and
+    // remembers only a child's focus across activations; a page without a control to type into
+    // keeps the keyboard on the form itself.
+    case WM_SETFOCUS:
+        if (FocusOnForm) return 0;
+        break;
+    case WM_KILLFOCUS:
+        if (wp && IsChild(Wnd, reinterpret_cast<HWND>(wp))) FocusOnForm = false;
+        break;
     case WM_ACTIVATE:
-        // The dialog manager remembers only a child's focus; one resting on the form itself
-        // would come back on the first tab stop.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            FocusOnForm = GetFocus() == Wnd;
-        } else if (FocusOnForm) {
+        if (LOWORD(wp) != WA_INACTIVE && FocusOnForm) {
             SetFocus(Wnd);
             return 0;
         }

@@ -75,9 +75,9 @@ void BuildFrame(HWND form, TWizardControls& c) {
     // The picture column and its separator; the separator stops at the line above the buttons.
     c.Logo.reset(LoadBitmapResource("LOGO"));
     c.LogoImage = Image(form, static_cast<HBITMAP>(c.Logo.get()), 1, 46, 120, 260, Id::LogoImage);
-    CreateControl(form, "STATIC", "", WS_VISIBLE | SS_ETCHEDVERT, 121, 46, 2, 306 - 46,
-                  Id::LeftSeparator);
-    CreateControl(form, "STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, 1, 306, 491, 2, Id::BottomLine);
+    // Two-pixel etched lines; an etched static grows by an edge of its own.
+    ui::CreatePanel(form, 121, 46, 2, 306 - 46, Id::LeftSeparator, CLR_INVALID, EDGE_ETCHED);
+    ui::CreatePanel(form, 1, 306, 491, 2, Id::BottomLine, CLR_INVALID, EDGE_ETCHED);
 
     // The sheets come before the buttons so that Tab runs from the page to the buttons.
     for (std::size_t i = 0; i < c.PgCtrl.size(); ++i)

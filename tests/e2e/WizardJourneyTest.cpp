@@ -189,19 +189,28 @@ INSTANTIATE_TEST_SUITE_P(Setup, OldWindows,
 // ---------------------------------------------------------------------------------------------
 // The wizard.
 
+// The form itself holds the keyboard on the pages without a control to type into.
+constexpr int FocusOnForm = -1;
+
 struct TPageState {
     std::uint8_t Page;
     bool BackVisible, BackEnabled;
     const char* Next;
     bool NextEnabled, CancelEnabled;
+    int Focus; // control id, or FocusOnForm
 };
 
-// Buttons, captions and states every page shows when a move has entered it.
+// Buttons, captions, states and the keyboard's place that every page shows when a move has
+// entered it.
 const TPageState Pages[] = {
-    {0, false, true, "&Next >", true, true}, {1, true, true, "&Next >", true, true},
-    {2, true, true, "&Next >", true, true},  {3, true, true, "&Next >", true, true},
-    {4, true, true, "&Next >", true, true},  {5, true, false, "&Next >", false, true},
-    {6, true, false, "&Next >", true, true}, {7, true, false, "&Finish", true, false},
+    {0, false, true, "&Next >", true, true, FocusOnForm},
+    {1, true, true, "&Next >", true, true, Id::LicenseMemo},
+    {2, true, true, "&Next >", true, true, Id::DestDirEdt},
+    {3, true, true, "&Next >", true, true, Id::SelCompLstBx},
+    {4, true, true, "&Next >", true, true, Id::NextBtn},
+    {5, true, false, "&Next >", false, true, FocusOnForm},
+    {6, true, false, "&Next >", true, true, Id::AssocChkBx1},
+    {7, true, false, "&Finish", true, false, FocusOnForm},
 };
 
 class Wizard : public testing::Test {
@@ -228,7 +237,9 @@ class Wizard : public testing::Test {
     bool OnPage(std::uint8_t page) const {
         return ShownPage() == page && Text(Ctl(Id::TopLbl)) == ResConst::PageTitles[page];
     }
-    void ExpectPage(std::uint8_t page) {
+    // entered: a move has just entered the page, so the keyboard is where the page puts it (after
+    // a refused move it stays where the user left it).
+    void ExpectPage(std::uint8_t page, bool entered = true) {
         ASSERT_TRUE(WaitUntil([&] { return OnPage(page); }))
             << "expected page " << int(page) << ", shown " << int(ShownPage());
         const auto& s = Pages[page];
@@ -247,6 +258,12 @@ class Wizard : public testing::Test {
             if (i != page) {
                 EXPECT_FALSE(IsWindowVisible(Ctl(Id::FirstPage + i))) << int(i);
             }
+        // A question of the wizard holds the keyboard while it shows.
+        if (!entered || FindTopLevel(Setup->Id(), "#32770")) return;
+        const HWND expectedFocus = s.Focus == FocusOnForm ? Form : Ctl(s.Focus);
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(Form) == expectedFocus; }, 2000))
+            << "page " << int(page) << ": the keyboard is on control "
+            << GetDlgCtrlID(FocusOf(Form));
     }
     // A question or message of the wizard: owned by the form, with the expected text.
     TDialog ExpectDialog(const char* title, const char* text,
@@ -312,6 +329,114 @@ TEST_F(Wizard, FrameCaptionSizeAndWelcomeText) {
     EXPECT_TRUE(Temp.Files().empty()) << "a temporary file was left behind";
 }
 
+// Where each control sits, in the form's client coordinates at 96 dots per inch. Tab sheets
+// lie 4 pixels inside the page control (120, 41), so a page's control at (x, y) sits at
+// (124 + x, 45 + y).
+enum TFit {
+    Exact,        // position and size
+    Position,     // a label of natural size: its size follows its text
+    Width,        // position and width; the height is the control's own (an edit, a combo box)
+    AtLeastWidth, // a check box widened to fit its caption where the font runs wider
+    AtLeastLeft,  // the installing page's component name: after "Installing" with a gap
+};
+
+struct TPlace {
+    int Id;
+    int X, Y, W, H;
+    TFit Fit;
+};
+
+constexpr int SheetX = 124, SheetY = 45;
+
+const TPlace Layout[] = {
+    // The frame.
+    {Id::TopPanel, 0, 0, 492, 46, Exact},
+    {Id::TopLbl, 20, 14, 0, 0, Position},
+    {Id::LogoSmallImage, 440, 6, 34, 34, Exact},
+    {Id::LogoImage, 1, 46, 120, 260, Exact},
+    // The picture column's separator ends at the line above the buttons, where the button row
+    // would cover the rest of it.
+    {Id::LeftSeparator, 121, 46, 2, 260, Exact},
+    {Id::BottomLine, 1, 306, 491, 2, Exact},
+    {Id::BackBtn, 210, 319, 85, 22, Exact},
+    {Id::NextBtn, 295, 319, 85, 22, Exact},
+    {Id::CancelBtn, 392, 319, 85, 22, Exact},
+    {Id::FirstPage, SheetX, SheetY, 367, 260, Exact},
+    {Id::FirstPage + 7, SheetX, SheetY, 367, 260, Exact},
+    // Welcome and licence.
+    {Id::WelcomeLbl, SheetX + 12, SheetY + 27, 349, 115, Exact},
+    {Id::LicenseLbl, SheetX + 12, SheetY + 7, 0, 0, Position},
+    {Id::LicenseMemo, SheetX + 12, SheetY + 25, 345, 207, Exact},
+    {Id::LicenseChkBx, SheetX + 12, SheetY + 237, 282, 0, AtLeastWidth},
+    // Destination.
+    {Id::DestDirLbl, SheetX + 11, SheetY + 7, 0, 0, Position},
+    {Id::DestDirEdt, SheetX + 11, SheetY + 26, 345, 0, Width},
+    {Id::DestDirLstBx, SheetX + 11, SheetY + 48, 345, 174, Exact},
+    {Id::DestDirCmbBx, SheetX + 11, SheetY + 225, 345, 0, Width},
+    // Components, and the panel's labels 11 + 8 and 200 + 8 into the sheet.
+    {Id::SelCompLbl, SheetX + 11, SheetY + 7, 345, 30, Exact},
+    {Id::SelCompLstBx, SheetX + 11, SheetY + 43, 345, 148, Exact},
+    {Id::SelCompPanel, SheetX + 11, SheetY + 200, 345, 49, Exact},
+    {Id::SelCompDiskSpaceReqLbl, SheetX + 19, SheetY + 208, 0, 0, Position},
+    {Id::SelCompDiskSpaceReqLbl2, SheetX + 196, SheetY + 208, 150, 13, Exact},
+    {Id::SelCompDiskSpaceAvailLbl, SheetX + 19, SheetY + 225, 0, 0, Position},
+    {Id::SelCompDiskSpaceAvailLbl2, SheetX + 196, SheetY + 225, 150, 13, Exact},
+    // Ready, installing, associations, finish.
+    {Id::StartLbl, SheetX + 11, SheetY + 7, 345, 58, Exact},
+    {Id::InstallToAllChkBx, SheetX + 11, SheetY + 209, 220, 0, AtLeastWidth},
+    {Id::InstallingLbl, SheetX + 11, SheetY + 170, 0, 0, Position},
+    {Id::InstallingLbl2, SheetX + 58, SheetY + 170, 0, 0, AtLeastLeft},
+    {Id::InstallingWaitLbl, SheetX + 290, SheetY + 170, 0, 0, Position},
+    {Id::InstallingProgressBar, SheetX + 11, SheetY + 190, 345, 16, Exact},
+    {Id::AssocLbl, SheetX + 11, SheetY + 7, 320, 32, Exact},
+    {Id::AssocChkBx1, SheetX + 40, SheetY + 76, 110, 0, AtLeastWidth},
+    {Id::AssocChkBx1 + 1, SheetX + 40, SheetY + 103, 169, 0, AtLeastWidth},
+    {Id::AssocChkBx1 + 2, SheetX + 40, SheetY + 130, 173, 0, AtLeastWidth},
+    {Id::AssocChkBx1 + 3, SheetX + 40, SheetY + 157, 180, 0, AtLeastWidth},
+    {Id::FinishLbl, SheetX + 11, SheetY + 7, 345, 150, Exact},
+    {Id::FinishChkBx, SheetX + 40, SheetY + 190, 180, 0, AtLeastWidth},
+};
+
+TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
+    for (const auto& place : Layout) {
+        const HWND control = Ctl(place.Id);
+        ASSERT_TRUE(control) << "no control " << place.Id;
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, Form, reinterpret_cast<POINT*>(&r), 2);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        SCOPED_TRACE("control " + std::to_string(place.Id));
+        if (place.Fit == AtLeastLeft) {
+            EXPECT_GE(r.left, place.X);
+        } else {
+            EXPECT_EQ(place.X, r.left);
+        }
+        EXPECT_EQ(place.Y, r.top);
+        switch (place.Fit) {
+        case Exact:
+            EXPECT_EQ(place.W, w);
+            EXPECT_EQ(place.H, h);
+            break;
+        case Width:
+            EXPECT_EQ(place.W, w);
+            break;
+        case AtLeastWidth:
+            EXPECT_GE(w, place.W);
+            break;
+        case Position:
+        case AtLeastLeft:
+            break;
+        }
+    }
+    // Every sheet lies where the first does.
+    for (int page = 1; page < 7; ++page) {
+        RECT first{}, sheet{};
+        GetWindowRect(Ctl(Id::FirstPage), &first);
+        GetWindowRect(Ctl(Id::FirstPage + page), &sheet);
+        EXPECT_TRUE(EqualRect(&first, &sheet)) << page;
+    }
+}
+
 // A window of the installed main program, as far as the setup can tell.
 class TRunningMainProgram {
   public:
@@ -341,7 +466,7 @@ TEST_F(Wizard, EveryReachablePageWithItsButtonsQuestionsAndKeys) {
         TRunningMainProgram mainProgram;
         Click(Ctl(Id::NextBtn));
         Answer(ExpectDialog("Information", WizardTexts::RunningInstance, {"OK"}), mrOk);
-        ExpectPage(0);
+        ExpectPage(0, false);
     }
     Click(Ctl(Id::NextBtn));
     ExpectPage(1);
@@ -366,7 +491,7 @@ TEST_F(Wizard, EveryReachablePageWithItsButtonsQuestionsAndKeys) {
     ASSERT_TRUE(WaitUntil([&] { return !Ticked(accept); }));
     Click(Ctl(Id::NextBtn));
     Answer(ExpectDialog("Information", WizardTexts::LicenseRefusal, {"&Yes", "&No"}), mrNo);
-    ExpectPage(1);
+    ExpectPage(1, false);
     EXPECT_FALSE(Ticked(accept));
     PressAlt(Form, 'a'); // "I &accept..."
     ASSERT_TRUE(WaitUntil([&] { return Ticked(accept); }));
@@ -467,6 +592,53 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     EXPECT_FALSE(FileExists(dest + "\\Install.log")) << "portable: no install log";
     EXPECT_EQ(dest, ReadString(InstallKey, "MAINDIR")) << "the choices are saved";
     EXPECT_TRUE(Temp.Files().empty());
+    DeleteFolderTree(root);
+}
+
+// Enter pressed twice on the ready page: the first starts copying, the second must press
+// nothing on the installing page (Next is disabled there, and Cancel must not have the
+// keyboard). The last file of the installation is held, so the page stays until it is freed.
+TEST_F(Wizard, EnterTwiceOnTheReadyPageOnlyStartsCopying) {
+    const std::string root = "R:\\sarvello-e2e-enter-" + std::to_string(GetCurrentProcessId());
+    const std::string dest = root + "\\Sarvello";
+    DeleteFolderTree(root);
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
+    HANDLE held = CreateFileA((dest + "\\Basic.wmq").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    for (std::uint8_t page = 1; page <= 2; ++page) {
+        Click(Ctl(Id::NextBtn));
+        ExpectPage(page);
+    }
+    SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
+    Click(Ctl(Id::NextBtn));
+    ExpectPage(3);
+    Click(Ctl(Id::NextBtn));
+    ExpectPage(4);
+    PressKey(Form, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return OnPage(5); }));
+    // The worker is still on its way to the held file: the keyboard is the wizard's.
+    const HWND focus = FocusOf(Form);
+    ASSERT_TRUE(focus == Form || IsChild(Form, focus)) << "a dialog came first";
+    EXPECT_EQ(Form, focus);
+    PressKey(Form, VK_RETURN);
+
+    // The only question is the worker's about the held file, never the close question.
+    TDialog retry = WaitForDialog(Setup->Id());
+    ASSERT_TRUE(retry.Wnd);
+    EXPECT_EQ((std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}), retry.Buttons);
+    EXPECT_NE(std::string::npos, retry.Text.find("Basic.wmq")) << retry.Text;
+    CloseHandle(held);
+    Answer(retry, mrRetry);
+    ExpectPage(7);
+    HWND launch = Ctl(Id::FinishChkBx);
+    if (Ticked(launch)) Click(launch);
+    ASSERT_TRUE(WaitUntil([&] { return !Ticked(launch); }));
+    Click(Ctl(Id::NextBtn));
+    EXPECT_EQ(0u, Setup->WaitForExit());
+    EXPECT_TRUE(FileExists(dest + "\\Basic.wmq"));
     DeleteFolderTree(root);
 }
 
