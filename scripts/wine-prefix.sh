@@ -4,13 +4,13 @@
 #    x11: real windows on $DISPLAY (./dev run).
 #  - no crash dialog and no winedbg (it sometimes turned a crash's exit code into 0);
 #  - real folders where a fresh prefix links Desktop/Documents into the Unix home;
-#  - the test drives: R: removable, O: CD, N: network, F: fixed, S: small (a tmpfs when
-#    ./dev can mount one), each a folder under PREFIX/../wine-drives.
+#  - the test drives: R: removable, O: CD, N: network, F: fixed, S: small and T: tight (tmpfs
+#    of 2 and 8 MiB when ./dev can mount them), each a folder under PREFIX/../wine-drives.
 # Leaves no wineserver running. Does nothing when the prefix is already complete.
 set -e
 prefix="$1"; driver="${2:-null}"
 [ -n "$prefix" ] || { echo "usage: wine-prefix.sh PREFIX [null|x11]" >&2; exit 2; }
-[ -f "$prefix/.sarvello-ready" ] && exit 0
+[ -f "$prefix/.sarvello-ready-2" ] && exit 0
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 prefix="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
@@ -28,13 +28,13 @@ drives="$(dirname "$prefix")/wine-drives"
   for v in /reg:32 /reg:64; do
     printf '%s\n' "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug|Debugger|REG_SZ|no-such-debugger.exe|$v"
   done
-  for d in r:floppy o:cdrom n:network f:hd s:hd; do
+  for d in r:floppy o:cdrom n:network f:hd s:hd t:hd; do
     printf '%s\n' "HKLM\\Software\\Wine\\Drives|${d%%:*}:|REG_SZ|${d#*:}|/reg:64"
   done
 } | while IFS='|' read -r key name type data view; do
   wine reg add "$key" /v "$name" /t "$type" /d "$data" /f $view </dev/null >/dev/null 2>&1
 done
-for d in r o n f s; do
+for d in r o n f s t; do
   mkdir -p "$drives/$d"
   ln -sfn "$drives/$d" "$prefix/dosdevices/$d:"
 done
@@ -42,4 +42,4 @@ echo REMOVABLE > "$drives/r/.windows-label"
 echo NETSHARE > "$drives/n/.windows-label"
 wineserver -k 2>/dev/null || true
 wineserver -w
-touch "$prefix/.sarvello-ready"
+touch "$prefix/.sarvello-ready-2"

@@ -208,6 +208,8 @@ LRESULT TCheckListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case ReflectedDrawItem:
         DrawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
+    case CheckListGetState:
+        return static_cast<int>(wp) < RowCount() ? State(static_cast<int>(wp)) : -1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const LRESULT result = CallWindowProcA(BaseProc, Wnd, msg, wp, lp);

@@ -62,6 +62,10 @@ class TCheckListBox {
     std::vector<std::uint8_t> States;
 };
 
+// Asks a check list box for a row's state (wParam: the row); answers the state, or -1 for no
+// such row. Other programs (tests, accessibility tools) can ask it too.
+inline constexpr UINT CheckListGetState = WM_APP + 0x3D1;
+
 // Owner-drawn controls draw themselves: a container that receives WM_DRAWITEM for a child sends
 // it back to the child as this message first; a child that drew the item answers TRUE.
 inline constexpr UINT ReflectedDrawItem = WM_APP + 0x3D0;
