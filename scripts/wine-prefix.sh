@@ -10,7 +10,7 @@
 set -e
 prefix="$1"; driver="${2:-null}"
 [ -n "$prefix" ] || { echo "usage: wine-prefix.sh PREFIX [null|x11]" >&2; exit 2; }
-[ -f "$prefix/.sarvello-ready-2" ] && exit 0
+[ -f "$prefix/.sarvello-ready-3" ] && exit 0
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 prefix="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
@@ -20,6 +20,9 @@ wineserver -k 2>/dev/null || true
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w        # the registry files are complete only once the server has exited
 find "$prefix/drive_c/users" -type l | while read -r l; do rm "$l"; mkdir -p "$l"; done
+# Wine draws the caption buttons with glyphs of its Marlett font, which it does not find among
+# its own fonts here (the close box showed an "r"); in the Windows fonts folder it does.
+[ -f /usr/share/wine/fonts/marlett.ttf ] && cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
 
 drives="$(dirname "$prefix")/wine-drives"
 {
@@ -42,4 +45,4 @@ echo REMOVABLE > "$drives/r/.windows-label"
 echo NETSHARE > "$drives/n/.windows-label"
 wineserver -k 2>/dev/null || true
 wineserver -w
-touch "$prefix/.sarvello-ready-2"
+touch "$prefix/.sarvello-ready-3"
