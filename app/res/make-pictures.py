@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the setup's pictures: the bitmaps LOGO (120 x 260) and LOGOSMALL (34 x 34), 256 colours,
-and the application icon (32 x 32 and 16 x 16, 256 colours). Run it to regenerate the files in
+the application icon (32 x 32 and 16 x 16, 256 colours), and the destination page's small
+pictures FIXEDDRIVE (16 x 11), REMOVABLEDRIVE (16 x 10), OPENFOLDER and CLOSEDFOLDER (16 x 16),
+16 colours, whose bottom-left pixel is their transparent colour. Run it to regenerate the files in
 this folder; the build uses the committed results."""
 import os
 import struct
@@ -149,7 +151,99 @@ def logo_small():
     return img
 
 
+# The 16 colours of the small pictures: the system's standard palette.
+PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+             (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+             (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+# Never used in a picture itself: it marks the pixels the background shows through.
+CLEAR = (255, 0, 255)
+BLACK, GREY, SILVER, WHITE16 = (0, 0, 0), (128, 128, 128), (192, 192, 192), (255, 255, 255)
+GREEN, DARK_YELLOW, YELLOW, NAVY16 = (0, 255, 0), (128, 128, 0), (255, 255, 0), (0, 0, 128)
+
+
+def write_bmp4(name, img):
+    h, w = len(img), len(img[0])
+    index = {c: i for i, c in enumerate(PALETTE16)}
+    stride = ((w + 7) // 8) * 4
+    rows = []
+    for row in reversed(img):
+        packed = bytearray(stride)
+        for x, c in enumerate(row):
+            packed[x // 2] |= index[c] << (4 if x % 2 == 0 else 0)
+        rows.append(bytes(packed))
+    pixels = b''.join(rows)
+    pal = b''.join(bytes((c[2], c[1], c[0], 0)) for c in PALETTE16)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
+    offset = 14 + len(info) + len(pal)
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset))
+        f.write(info + pal + pixels)
+
+
+def blank(w, h):
+    return [[CLEAR] * w for _ in range(h)]
+
+
+def box(img, x0, y0, x1, y1, fill, light, dark):
+    """A raised box: light top and left edges, dark bottom and right edges (inclusive)."""
+    rect(img, x0, y0, x1 + 1, y1 + 1, fill)
+    rect(img, x0, y0, x1 + 1, y0 + 1, light)
+    rect(img, x0, y0, x0 + 1, y1 + 1, light)
+    rect(img, x0, y1, x1 + 1, y1 + 1, dark)
+    rect(img, x1, y0, x1 + 1, y1 + 1, dark)
+
+
+def fixed_drive():
+    """A hard disk seen from the front, with its green light."""
+    img = blank(16, 11)
+    box(img, 0, 3, 15, 9, SILVER, WHITE16, BLACK)
+    rect(img, 1, 9, 15, 10, GREY)
+    rect(img, 2, 6, 9, 7, GREY)
+    rect(img, 12, 6, 14, 7, GREEN)
+    return img
+
+
+def removable_drive():
+    """A drive with the slot a disk or card goes into."""
+    img = blank(16, 10)
+    box(img, 0, 2, 15, 8, SILVER, WHITE16, BLACK)
+    rect(img, 1, 8, 15, 9, GREY)
+    rect(img, 3, 4, 12, 5, BLACK)
+    rect(img, 3, 5, 12, 6, GREY)
+    rect(img, 13, 6, 14, 7, GREEN)
+    return img
+
+
+def closed_folder():
+    img = blank(16, 16)
+    rect(img, 1, 2, 6, 3, DARK_YELLOW)          # the tab
+    rect(img, 0, 3, 15, 4, DARK_YELLOW)
+    box(img, 0, 4, 14, 13, YELLOW, WHITE16, DARK_YELLOW)
+    rect(img, 1, 14, 15, 15, BLACK)             # shadow
+    rect(img, 15, 5, 16, 15, BLACK)
+    return img
+
+
+def open_folder():
+    img = blank(16, 16)
+    rect(img, 1, 2, 6, 3, DARK_YELLOW)
+    box(img, 0, 3, 12, 13, DARK_YELLOW, YELLOW, BLACK)
+    rect(img, 2, 4, 11, 8, WHITE16)             # a sheet inside
+    # The front flap, tilted open towards the viewer.
+    for i, y in enumerate(range(7, 14)):
+        x0 = 3 - i // 3
+        rect(img, x0, y, 15 - i // 3, y + 1, YELLOW)
+        img[y][x0] = DARK_YELLOW
+        img[y][min(15, 14 - i // 3)] = BLACK
+    rect(img, 1, 13, 13, 14, BLACK)
+    return img
+
+
 if __name__ == '__main__':
     write_bmp('logo.bmp', logo())
     write_bmp('logosmall.bmp', logo_small())
     write_icon('setup.ico', [32, 16])
+    write_bmp4('fixeddrive.bmp', fixed_drive())
+    write_bmp4('removabledrive.bmp', removable_drive())
+    write_bmp4('openfolder.bmp', open_folder())
+    write_bmp4('closedfolder.bmp', closed_folder())
