@@ -12,39 +12,54 @@ namespace {
 
 namespace Id = WizardIds;
 
-// The drive a text without a drive part is put on: the Program Files drive, in lower case as
-// the drive box shows drives.
-std::string DefaultDrive() {
-    const std::string programFiles = GetShellFolder(CSIDL_PROGRAM_FILES);
-    char letter = 'c';
-    if (programFiles.size() >= 2 && programFiles[1] == ':' && IsCharAlphaA(programFiles[0]))
-        letter = static_cast<char>(programFiles[0] | 0x20); // drive letters are ASCII
-    return std::string(1, letter) + ":";
+bool IsDriveLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char LowerLetter(char c) {
+    return static_cast<char>(c | 0x20); // drive letters are ASCII
 }
 
 } // namespace
 
 void TDestDirPage::Build(HWND sheet) {
+    ProgramFiles = GetShellFolder(CSIDL_PROGRAM_FILES);
     HWND label = ui::CreateControl(sheet, "STATIC", WizardTexts::DestDirIntro, WS_VISIBLE | SS_LEFT,
                                    11, 7, 10, 10, Id::DestDirLbl);
     ui::SizeToText(label);
     DestDirEdt = ui::CreateControl(sheet, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 11,
                                    26, 345, 21, Id::DestDirEdt, WS_EX_CLIENTEDGE);
-    DestDirLstBx = ui::CreateControl(
-        sheet, "LISTBOX", "",
-        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 11, 48, 345, 174,
-        Id::DestDirLstBx, WS_EX_CLIENTEDGE);
-    DestDirCmbBx =
-        ui::CreateControl(sheet, "COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                          11, 225, 345, 200, Id::DestDirCmbBx);
+    DestDirLstBx = std::make_unique<TDirectoryListBox>(sheet, 11, 48, 345, 174, Id::DestDirLstBx,
+                                                       ui::DefaultFont(), ProgramFiles,
+                                                       [this] { DestDirLstBxChange(); });
+    DestDirCmbBx = std::make_unique<TDriveComboBox>(sheet, 11, 225, 345, 19, Id::DestDirCmbBx,
+                                                    ui::DefaultFont());
+    DestDirCmbBx->SetDirList(DestDirLstBx.get());
 }
 
 void TDestDirPage::OpenAt(const std::string& destDir) {
     SetWindowTextA(DestDirEdt, destDir.c_str());
+    // The form is not built yet: the list may open an ancestor, the edit keeps the full text.
+    DestDirLstBx->SetListFolder(destDir);
 }
 
 std::string TDestDirPage::Destination() const {
     return ui::GetText(DestDirEdt);
+}
+
+void TDestDirPage::DestDirLstBxChange() {
+    if (!Form.Constructed) return;
+    SetWindowTextA(DestDirEdt, DestDirLstBx->ListFolder().c_str());
+    NormalizeDestDir();
+}
+
+char TDestDirPage::ProgramFilesDrive() const {
+    if (ProgramFiles.size() >= 2 && ProgramFiles[1] == ':' && IsDriveLetter(ProgramFiles[0]))
+        return LowerLetter(ProgramFiles[0]);
+    char windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (length >= 2 && length < MAX_PATH && windows[1] == ':' && IsDriveLetter(windows[0]))
+        return LowerLetter(windows[0]);
+    return 'c';
 }
 
 void TDestDirPage::NormalizeDestDir() {
@@ -53,11 +68,47 @@ void TDestDirPage::NormalizeDestDir() {
         DeleteFirstChar(s);
     while (!s.empty() && s.back() == ' ')
         DeleteLastChar(s);
-    if (DrivePart(s).empty()) s = DefaultDrive();
+    if (DrivePart(s).empty()) {
+        // A relative text would land in the setup's current folder: the drive shown instead,
+        // and the Program Files drive while no drive has been chosen yet.
+        char drive = DestDirCmbBx->SelectedDrive();
+        if (!IsDriveLetter(drive)) drive = ProgramFilesDrive();
+        s = std::string{drive, ':'};
+    } else if (s.size() > 2 && s[1] == ':' && s[2] != '\\' && s[2] != '/') {
+        // "C:Apps" means Apps in the current folder of drive C: made absolute from the root.
+        s.insert(2, 1, '\\');
+    }
     if (LastChar(s) == '\\') DeleteLastChar(s);
     const std::size_t nameStart = s.find_last_of("\\:");
     const bool noName = nameStart == std::string::npos ? s.empty() : nameStart + 1 == s.size();
-    const std::string programFiles = GetShellFolder(CSIDL_PROGRAM_FILES);
-    if (noName || (!programFiles.empty() && EqualNoCase(s, programFiles))) s = JoinPath(s, "Sarvello");
+    if (noName || EqualNoCase(s, ProgramFiles)) s = JoinPath(s, "Sarvello");
     SetWindowTextA(DestDirEdt, s.c_str());
+}
+
+void TDestDirPage::PollDrives() {
+    auto& drives = *DestDirCmbBx;
+    const DWORD mask = GetLogicalDrives();
+    const DWORD old = drives.DriveMask();
+    if (mask == old) return;
+    const std::string shown = drives.ShownText();
+    drives.BuildDriveList();
+    if (mask < old) {
+        // A drive vanished (or, between two polls, more vanished than appeared).
+        const char selected = drives.SelectedDrive();
+        const bool stillThere =
+            IsDriveLetter(selected) && (mask & (DWORD{1} << (LowerLetter(selected) - 'a')));
+        if (stillThere)
+            drives.SelectEntryByText(shown);
+        else
+            drives.SelectDrive(ProgramFilesDrive());
+        return;
+    }
+    // A drive appeared: the first new one from C: on is proposed at once.
+    for (int number = 2; number <= 25; ++number) {
+        const DWORD bit = DWORD{1} << number;
+        if ((mask & bit) && !(old & bit)) {
+            drives.SelectDrive(static_cast<char>('a' + number));
+            return;
+        }
+    }
 }

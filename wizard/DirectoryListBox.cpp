@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* ClassName = "TDirectoryListBox";
-constexpr int InnerId = 1;
 constexpr int RowHeight = 17;
 constexpr int LevelIndent = 12;
 constexpr int IconWidth = 16;
@@ -99,7 +98,7 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
     Box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                               LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                          0, 0, w, h, Wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(InnerId)),
+                          0, 0, w, h, Wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           GetModuleHandleA(nullptr), nullptr);
     if (!Box) throw std::runtime_error("the folder list cannot be created");
     SendMessageA(Box, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);

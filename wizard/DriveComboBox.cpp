@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* ClassName = "TDriveComboBox";
-constexpr int InnerId = 1;
 constexpr int IconGap = 6;
 constexpr DWORD NameBufferSize = 261;
 
@@ -131,7 +130,7 @@ TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, 
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
                                 CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                             0, 0, w, h + 200, Wnd,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(InnerId)),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleA(nullptr), nullptr);
     if (!Combo) throw std::runtime_error("the drive box cannot be created");
     SetFont(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));

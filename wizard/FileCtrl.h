@@ -1,6 +1,8 @@
 // The destination page's drive box and folder list, controls of their own. Each is a small
 // window of ours holding one standard control (a drop-down list, a list box) whose rows it
-// draws and whose notifications it handles itself, so that it works on any parent window.
+// draws and whose notifications it handles itself, so that it works on any parent window. The
+// standard control inside carries the same id: a search by id from the form meets the outer
+// window first, and GetDlgItem(outer, id) gives the inner one.
 #pragma once
 
 #include <windows.h>

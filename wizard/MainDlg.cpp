@@ -372,7 +372,10 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ModalResult = ModalResultCancel;
         return 0;
     case WM_TIMER:
-        if (wp == StatusTimerId) ui::RunHandler([&] { InstallingPage.StatusTimer(); });
+        if (wp == StatusTimerId)
+            ui::RunHandler([&] { InstallingPage.StatusTimer(); });
+        else
+            ui::RunHandler([&] { DestDirPage.PollDrives(); });
         return 0;
     // The dialog manager hands a focus that lands on the form to one of its controls, and
     // remembers only a child's focus across activations; a page without a control to type into
