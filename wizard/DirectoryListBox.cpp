@@ -123,8 +123,12 @@ void TDirectoryListBox::SetListFolder(const std::string& requested) {
     // A folder that is not there opens its nearest existing ancestor, at worst its root.
     while (!FolderExists(path)) {
         if (static_cast<int>(DrivePart(path).size()) >= static_cast<int>(path.size()) - 1) break;
-        if (LastChar(path) == '\\') DeleteLastChar(path);
-        path = FolderPart(path);
+        std::string parent = path;
+        if (LastChar(parent) == '\\') DeleteLastChar(parent);
+        parent = FolderPart(parent);
+        // A text that ends in a colon without being a drive (" D:") is its own folder part.
+        if (parent.size() >= path.size()) parent.clear();
+        path = parent;
     }
     // A relative text with no existing folder in it names no place to show.
     if (path.empty()) return;

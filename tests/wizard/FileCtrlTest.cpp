@@ -288,12 +288,19 @@ TEST_F(FileCtrlTest, FolderListOpensTheNearestExistingAncestor) {
         {RootH + "Not\\There", RootH, 1},
         {missingRoot + "Apps", missingRoot, 1}, // no such drive: its bare root, nothing below
         {RootG + "Work\\Tree\\Alpha", RootG + "Work\\Tree\\Alpha", 4},
+        // Texts that name no place: the list stays as it was, closed.
+        {"Apps", std::string{'\0'}, 0},
+        {"  " + RootG + "Work\\  ", std::string{'\0'}, 0},
     };
     for (const auto& k : cases) {
         TControls c(Host.Wnd, "");
         c.List.SetListFolder(k.requested);
         EXPECT_EQ(k.opened, c.List.ListFolder()) << k.requested;
         EXPECT_EQ(k.rows, Rows(c.List).size()) << k.requested;
+        if (k.rows == 0) {
+            EXPECT_EQ(0, c.Changes) << k.requested;
+            continue;
+        }
         EXPECT_EQ(1, c.Changes) << k.requested;
         // The same folder again, in another letter case, changes nothing.
         std::string again = k.opened;
