@@ -80,7 +80,8 @@ void PressAlt(HWND wnd, char letter) {
     PostMessageA(target, WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29);
 }
 
-TProcess::TProcess(const std::string& exe, const std::vector<std::string>& extraEnv) {
+TProcess::TProcess(const std::string& exe, const std::vector<std::string>& extraEnv,
+                   const std::string& arguments) {
     // The robot's environment plus the extra entries, as one block.
     std::string env;
     if (char* block = GetEnvironmentStringsA()) {
@@ -102,6 +103,7 @@ TProcess::TProcess(const std::string& exe, const std::vector<std::string>& extra
     env += '\0';
 
     std::string cmd = "\"" + exe + "\"";
+    if (!arguments.empty()) cmd += " " + arguments;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, env.data(), nullptr,

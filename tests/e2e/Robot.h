@@ -41,8 +41,10 @@ void PressAlt(HWND anyWindowOfTheThread, char letter);
 // A started setup process; killed at destruction if it still runs.
 class TProcess {
   public:
-    // extraEnv: "NAME=value" entries added to the robot's environment.
-    TProcess(const std::string& exe, const std::vector<std::string>& extraEnv = {});
+    // extraEnv: "NAME=value" entries added to the robot's environment; arguments follow the
+    // quoted program path on the command line as they are.
+    TProcess(const std::string& exe, const std::vector<std::string>& extraEnv = {},
+             const std::string& arguments = {});
     ~TProcess();
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
