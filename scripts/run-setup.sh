@@ -65,6 +65,12 @@ shot 0
 for page in 1 2 3 4; do
   key Return
   shot "$page"
+  if [ "$page" = 2 ]; then
+    # The drive box opened (Tab from the edit to the list, to the drive box; F4 drops it).
+    key Tab Tab F4
+    shot 2-drives
+    key Escape shift+Tab shift+Tab
+  fi
 done
 key Return
 sleep 0.3; import -window root "$shots/page-5.png"; echo "$shots/page-5.png"
