@@ -278,6 +278,26 @@ TEST_F(FileCtrlTest, FolderListShowsAncestorsThenSortedSubfoldersButNoHiddenOnes
     EXPECT_EQ(1, c.Changes);
 }
 
+TEST_F(FileCtrlTest, FolderListShowsNamesInLowerCaseWhereTheVolumeKeepsNoCase) {
+    // A CD's file system keeps no letter case (Wine reports no case flags for it).
+    MakeFolders(Scratch + "\\k\\Docs\\ReadMe Files");
+    const char cd = testsupport::FreeDriveLetter(H);
+    TMountedDrive cdDrive(cd, UnixScratch() + "/k", TDriveType::Cd);
+    ASSERT_TRUE(cdDrive.Mounted());
+    const std::string docs = std::string{cd, ':', '\\'} + "Docs";
+    TControls c(Host.Wnd, "");
+    c.List.SetListFolder(docs);
+    ASSERT_EQ(docs, c.List.ListFolder());
+    EXPECT_FALSE(c.List.KeepCase());
+    EXPECT_FALSE(c.List.CaseSensitive());
+    const std::vector<std::string> shown = {std::string{static_cast<char>(cd | 0x20), ':'},
+                                            "docs", "readme files"};
+    ASSERT_EQ(3, c.List.RowCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)], c.List.RowText(i));
+    EXPECT_EQ(docs + "\\ReadMe Files", c.List.RowPath(2)) << "the path itself keeps its case";
+}
+
 TEST_F(FileCtrlTest, FolderListOpensTheNearestExistingAncestor) {
     const std::string missingRoot = std::string{testsupport::MissingDriveLetter(), ':', '\\'};
     const struct {
