@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/CheckListAccessible.h"
 #include "ui/FormHelpers.h"
 #include "util/SystemLibrary.h"
 
@@ -208,6 +209,14 @@ LRESULT TCheckListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case ReflectedDrawItem:
         DrawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) {
+            if (const LRESULT object = CheckListAccessibleObject(Wnd, wp)) return object;
+        }
+        break;
+    case CheckListFlipRow:
+        Flip(static_cast<int>(wp));
+        return 0;
     case CheckListGetState:
         return static_cast<int>(wp) < RowCount() ? State(static_cast<int>(wp)) : -1;
     case WM_LBUTTONDOWN:

@@ -65,6 +65,8 @@ class TCheckListBox {
 // Asks a check list box for a row's state (wParam: the row); answers the state, or -1 for no
 // such row. Other programs (tests, accessibility tools) can ask it too.
 inline constexpr UINT CheckListGetState = WM_APP + 0x3D1;
+// Flips a row (wParam) as the user's click in its box would, telling the owner.
+inline constexpr UINT CheckListFlipRow = WM_APP + 0x3D2;
 
 // Owner-drawn controls draw themselves: a container that receives WM_DRAWITEM for a child sends
 // it back to the child as this message first; a child that drew the item answers TRUE.

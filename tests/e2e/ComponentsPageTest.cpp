@@ -4,6 +4,7 @@
 // leaves two components out.
 #include "tests/e2e/WizardFixture.h"
 
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <array>
@@ -165,6 +166,27 @@ TEST_F(ComponentsPage, RowsShowTheComponentsAndFlipByClickAndSpaceButTheMainProg
     Settle();
     EXPECT_EQ((std::array<int, 6>{2, 0, 0, 0, 0, 0}), States());
     EXPECT_EQ(SizeText(expected[0]), Required());
+
+    // What a screen reader in another process learns: the rows' check states.
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        IAccessible* acc = nullptr;
+        ASSERT_EQ(S_OK, AccessibleObjectFromWindow(List(), static_cast<DWORD>(OBJID_CLIENT),
+                                                   IID_IAccessible, reinterpret_cast<void**>(&acc)));
+        const LONG expectedChecks[] = {STATE_SYSTEM_MIXED, 0, 0, 0, 0, 0};
+        for (LONG row = 0; row < 6; ++row) {
+            VARIANT child, state;
+            VariantInit(&child);
+            VariantInit(&state);
+            child.vt = VT_I4;
+            child.lVal = row + 1;
+            ASSERT_EQ(S_OK, acc->get_accState(child, &state)) << row;
+            EXPECT_EQ(expectedChecks[row], state.lVal & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_MIXED))
+                << row;
+        }
+        acc->Release();
+        CoUninitialize();
+    }
 
     // The choice lasts while the user goes back and forth.
     BackAndNextAgain();

@@ -3,6 +3,8 @@
 // must have (the main program gray in both columns, also when selected).
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "engine/AttachFiles.h"
 #include "tests/support/SampleProduct.h"
 #include "ui/CheckListBox.h"
+#include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "wizard/MainDlg.h"
 #include "wizard/ResConst.h"
@@ -149,6 +152,56 @@ TEST_F(ComponentRows, EachRowShowsItsNameAndSizeInTheRowsColours) {
         EXPECT_EQ(0, differing);
         EXPECT_GT(textPixels, 50) << "the expected row has text at all";
     }
+}
+
+// What a screen reader learns of the rows: their names and their check states, and the row's
+// default action flips it as the user's click would.
+TEST_F(ComponentRows, ScreenReadersReadEachRowsNameAndCheckState) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    auto& list = *Form->SelCompPage.SelCompLstBx;
+    list.SetState(3, ui::CheckUnchecked);
+    Form->SelCompPage.UpdateDiskSpace();
+    {
+        IAccessible* acc = nullptr;
+        ASSERT_EQ(S_OK, AccessibleObjectFromWindow(list.Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                                   IID_IAccessible, reinterpret_cast<void**>(&acc)));
+        LONG children = 0;
+        EXPECT_EQ(S_OK, acc->get_accChildCount(&children));
+        EXPECT_EQ(6, children);
+        const LONG expectedChecks[] = {STATE_SYSTEM_MIXED, STATE_SYSTEM_CHECKED,
+                                       STATE_SYSTEM_CHECKED, 0, STATE_SYSTEM_CHECKED,
+                                       STATE_SYSTEM_CHECKED};
+        for (LONG row = 0; row < 6; ++row) {
+            VARIANT child;
+            VariantInit(&child);
+            child.vt = VT_I4;
+            child.lVal = row + 1;
+            BSTR name = nullptr;
+            ASSERT_EQ(S_OK, acc->get_accName(child, &name));
+            char text[64] = {};
+            WideCharToMultiByte(CP_ACP, 0, name, -1, text, sizeof text, nullptr, nullptr);
+            SysFreeString(name);
+            EXPECT_STREQ(ResConst::ComponentNames[static_cast<std::size_t>(row)], text);
+            VARIANT state;
+            VariantInit(&state);
+            ASSERT_EQ(S_OK, acc->get_accState(child, &state));
+            EXPECT_EQ(expectedChecks[row], state.lVal & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_MIXED))
+                << text;
+        }
+        VARIANT row3;
+        VariantInit(&row3);
+        row3.vt = VT_I4;
+        row3.lVal = 4;
+        const std::string before = ui::GetText(Form->SelCompPage.SelCompDiskSpaceReqLbl2);
+        EXPECT_EQ(S_OK, acc->accDoDefaultAction(row3));
+        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);)
+            DispatchMessageA(&msg);
+        EXPECT_EQ(ui::CheckChecked, list.State(3));
+        EXPECT_NE(before, ui::GetText(Form->SelCompPage.SelCompDiskSpaceReqLbl2))
+            << "the page heard of the flip";
+        acc->Release();
+    }
+    CoUninitialize();
 }
 
 } // namespace
