@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 static_assert(std::endian::native == std::endian::little,
               "the payload's numbers are little-endian and read in place");
@@ -26,6 +27,27 @@ struct TInflateEnd {
 
 bool OnlyDotsAndSpaces(std::string_view part) {
     return part.find_first_not_of(". ") == std::string_view::npos;
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Windows opens a device instead of a file for these names, whatever the extension and the
+// folder: "nul.txt" in any folder is the null device. What counts is the part before the first
+// dot, without the blanks Windows drops at its end. The numbered ones also take the
+// superscript digits of the code page.
+bool IsDeviceName(std::string_view part) {
+    std::string base(part.substr(0, part.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (char& c : base)
+        c = UpperAscii(c);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0))
+        return false;
+    const char n = base[3];
+    return (n >= '1' && n <= '9') || n == '\xB9' || n == '\xB2' || n == '\xB3';
 }
 
 } // namespace
@@ -116,15 +138,36 @@ const char* NameProblem(std::string_view name) {
         if (part.empty()) return "a file name contains an empty folder name";
         // Windows drops trailing dots and spaces, so ".. " would step out like "..".
         if (OnlyDotsAndSpaces(part)) return "a file name leaves its folder";
+        if (IsDeviceName(part)) return "a file name is a device name of Windows";
         if (stop == std::string_view::npos) break;
         start = stop + 1;
     }
     return nullptr;
 }
 
+std::string FoldCase(std::string_view name) {
+    std::string out(name);
+    for (auto& ch : out) {
+        const auto b = static_cast<unsigned char>(ch);
+        unsigned char u = b;
+        if (b >= 'a' && b <= 'z')
+            u = static_cast<unsigned char>(b - 0x20);
+        else if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
+            u = static_cast<unsigned char>(b - 0x20);
+        else if (b == 0x9A || b == 0x9C || b == 0x9E)
+            u = static_cast<unsigned char>(b - 0x10);
+        else if (b == 0xFF)
+            u = 0x9F;
+        ch = static_cast<char>(u);
+    }
+    return out;
+}
+
 std::vector<std::unique_ptr<TAttachedFile>> ParseIndex(const std::uint8_t* data,
                                                        std::int32_t size) {
     std::vector<std::unique_ptr<TAttachedFile>> files;
+    // Two entries whose names differ only in case would each be found by a different lookup.
+    std::unordered_set<std::string> names;
     if (size < 0 || (size > 0 && data == nullptr)) Damaged("its index is corrupt");
     const std::size_t end = static_cast<std::size_t>(size);
     std::size_t offset = 0;
@@ -135,6 +178,8 @@ std::vector<std::unique_ptr<TAttachedFile>> ParseIndex(const std::uint8_t* data,
         auto file = std::make_unique<TAttachedFile>();
         file->Name.assign(reinterpret_cast<const char*>(data + offset + 1), nameLength);
         if (const char* problem = NameProblem(file->Name)) Damaged(problem);
+        if (!names.insert(FoldCase(file->Name)).second)
+            Damaged("two file names are the same when case is ignored");
         offset += 1 + nameLength;
         std::memcpy(&file->Date, data + offset, 8);
         offset += 8;

@@ -45,11 +45,17 @@ TBlock Inflate(const std::uint8_t* compressed, std::size_t count, std::size_t es
 
 // Why a stored name must not be installed, or nullptr when it may. A name is a relative path
 // with backslashes; it must not be empty, absolute, carry a drive, step out with "..", use "/"
-// or contain an empty folder name.
+// or contain an empty folder name, and no part of it may be a device name of Windows ("CON",
+// "NUL.txt", "LPT1", ...).
 const char* NameProblem(std::string_view name);
 
+// A name with every letter of Windows-1252 in upper case: names are the same for the setup when
+// their folded forms are equal.
+std::string FoldCase(std::string_view name);
+
 // Builds the index of an inflated payload in payload order. Throws EPayloadDamaged when an
-// entry's header, name or data runs past the end, a size is negative or a name is refused.
+// entry's header, name or data runs past the end, a size is negative, a name is refused or two
+// names are the same when case is ignored.
 std::vector<std::unique_ptr<TAttachedFile>> ParseIndex(const std::uint8_t* data, std::int32_t size);
 
 // The message the setup shows for a damaged payload; `what` says what was found.

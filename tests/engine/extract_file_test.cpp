@@ -55,7 +55,10 @@ TEST_F(ExtractFile, WritesTheEntryWithItsDateAndOneLogLine) {
 
 TEST_F(ExtractFile, LooksTheNameUpFromTheLastEntryIgnoringCase) {
     auto files = MakeArchive({{"License.txt", "first", Date(2024, 1, 1, 0, 0, 0)},
-                              {"LICENSE.TXT", "last", Date(2024, 1, 1, 0, 0, 0)}});
+                              {"Other.txt", "last", Date(2024, 1, 1, 0, 0, 0)}});
+    // The reader refuses twins like these in a payload; made in the index by hand, they show
+    // which one the lookup takes.
+    files->Files[1]->Name = "LICENSE.TXT";
     ASSERT_TRUE(files->ExtractFile(nullptr, "license.txt", Dir / "l.txt"));
     EXPECT_EQ("last", ReadAll(Dir / "l.txt"));
 }

@@ -179,6 +179,20 @@ std::vector<TDamageCase> DamageCases() {
         {"trailing backslash", Pack(RawEntry("Templates\\", 0, ""))},
         {"wildcard", Pack(RawEntry("Templates\\*", 1, "a"))},
         {"control character", Pack(RawEntry(std::string("a\nb"), 1, "a"))},
+        // Windows opens a device for these, whatever the folder and the extension.
+        {"device name", Pack(good + RawEntry("CON", 1, "a"))},
+        {"device name with an extension", Pack(RawEntry("Templates\\nul.rtf", 1, "a"))},
+        {"device name in lower case with two extensions", Pack(RawEntry("aux.tar.gz", 1, "a"))},
+        {"device name as a folder", Pack(RawEntry("Clip Library\\LPT1\\a.txt", 1, "a"))},
+        {"device name with a blank before the extension", Pack(RawEntry("Prn .txt", 1, "a"))},
+        {"device name with a trailing dot", Pack(RawEntry("com9.", 1, "a"))},
+        {"numbered device with a superscript digit", Pack(RawEntry("COM\xB9.txt", 1, "a"))},
+        // The queues would take the first of two such entries and extraction the last.
+        {"names equal when case is ignored",
+         Pack(good + RawEntry("templates\\FAX.rtf", 1, "a") +
+              RawEntry("Templates\\fax.RTF", 1, "b"))},
+        {"accented names equal when case is ignored",
+         Pack(RawEntry("Caf\xE9.txt", 1, "a") + RawEntry("CAF\xC9.TXT", 1, "b"))},
     };
 }
 
@@ -199,8 +213,12 @@ TEST(PayloadFormat, DamagedPayloadsAreRefusedWithTheSetupMessage) {
 }
 
 TEST(PayloadFormat, NamesThatStayInTheirFolderAreAccepted) {
-    for (const char* name : {"mrv.exe", "English (American).dvk", "Templates\\Faxes\\Fax 1.rtf",
-                             "Clip Library\\a..b.txt", ".profile", "x\\...x"}) {
+    for (const char* name :
+         {"mrv.exe", "English (American).dvk", "Templates\\Faxes\\Fax 1.rtf",
+          "Clip Library\\a..b.txt", ".profile", "x\\...x",
+          // Only the device names themselves are reserved, not names that begin with them.
+          "CONSOLE.txt", "Con1.txt", "COM10", "LPT0.txt", "xcom1.txt", "nul_table.dat",
+          "Templates\\auxiliary\\a.rtf", "com.txt"}) {
         EXPECT_EQ(nullptr, Payload::NameProblem(name)) << name;
     }
     EXPECT_EQ(nullptr, Payload::NameProblem(std::string(255, 'a')));

@@ -35,12 +35,16 @@ fresh; mkfifo case/pipe; refuse "named pipe" "not a regular file"
 fresh; truncate -s 2G case/big.dat; refuse "file of 2 GiB" "2 GiB"
 fresh; touch 'case/back\slash.txt'; refuse "backslash in a name" "backslash"
 fresh; touch 'case/star*.txt'; refuse "wildcard in a name" "not allow"
+fresh; touch case/Templates/con.rtf; refuse "device name with an extension" "device"
+fresh; mkdir -p case/Lpt3; touch case/Lpt3/a.txt; refuse "device name as a folder" "device"
+fresh; touch 'case/nul .txt'; refuse "device name with a blank" "device"
 "$mk" pack missing-folder out.z 2>/dev/null && fail "a missing folder was packed"
 
 # Just under the limits is fine: a stored name of exactly 255 bytes and a Windows-1252 name.
 fresh; mkdir -p "case/$long"; touch "case/$long/$(printf 'f%.0s' $(seq 1 54))"
 printf 'e' >"case/Caf$(printf '\303\251') $(printf '\342\202\254').txt"
-"$mk" pack case ok.z >/dev/null || fail "255-byte name refused"
+touch case/CONSOLE.txt case/Templates/com10.rtf
+"$mk" pack case ok.z >/dev/null || fail "255-byte name or a name beginning like a device refused"
 "$mk" verify ok.z >/dev/null || fail "verify refused a fresh pack"
 "$mk" list ok.z | grep -q "Café €.txt" || fail "Windows-1252 name not listed back"
 

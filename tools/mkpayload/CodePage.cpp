@@ -74,21 +74,3 @@ std::string Cp1252ToUtf8(std::string_view text) {
     }
     return out;
 }
-
-std::string FoldCase1252(std::string_view text) {
-    std::string out(text);
-    for (auto& ch : out) {
-        const auto b = static_cast<unsigned char>(ch);
-        unsigned char u = b;
-        if (b >= 'a' && b <= 'z')
-            u = static_cast<unsigned char>(b - 0x20);
-        else if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
-            u = static_cast<unsigned char>(b - 0x20);
-        else if (b == 0x9A || b == 0x9C || b == 0x9E)
-            u = static_cast<unsigned char>(b - 0x10);
-        else if (b == 0xFF)
-            u = 0x9F;
-        ch = static_cast<char>(u);
-    }
-    return out;
-}

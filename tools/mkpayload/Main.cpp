@@ -143,7 +143,7 @@ int Pack(const std::string& dir, const std::string& out, std::optional<double> f
     std::map<std::string, std::string> folded;
     std::int64_t total = 0;
     for (const auto& f : files) {
-        const auto [it, fresh] = folded.emplace(FoldCase1252(f.Name), f.Name);
+        const auto [it, fresh] = folded.emplace(Payload::FoldCase(f.Name), f.Name);
         if (!fresh)
             throw TRefusal("\"" + Cp1252ToUtf8(f.Name) + "\" and \"" + Cp1252ToUtf8(it->second) +
                            "\" are the same name when case is ignored");
@@ -230,12 +230,9 @@ int Verify(const std::string& path) {
     if (l.Trace.TrailingBytes != 0)
         problems.push_back(std::to_string(l.Trace.TrailingBytes) +
                            " bytes follow the end of the compressed stream");
-    std::map<std::string, std::string> folded;
+    // Names equal when case is ignored never get this far: the reader refuses them.
     for (const auto& f : l.Files) {
         const std::string shown = Cp1252ToUtf8(f->Name);
-        if (const auto [it, fresh] = folded.emplace(FoldCase1252(f->Name), f->Name); !fresh)
-            problems.push_back("\"" + shown + "\" repeats \"" + Cp1252ToUtf8(it->second) +
-                               "\" when case is ignored");
         if (DateText(f->Date) == "(invalid date)")
             problems.push_back("\"" + shown + "\" has an invalid date");
         else if (DecodeDateTime(f->Date).Second % 2 || DecodeDateTime(f->Date).Millisecond)
