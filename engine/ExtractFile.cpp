@@ -78,7 +78,9 @@ bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& 
                                                  "\".\rAnother application might already be "
                                                  "using this file.",
                                              mtError, mbAbort | mbRetry | mbIgnore);
-        if (answer == mrAbort) return false;
+        // A question that could not be shown has no answer to wait for; asking again would
+        // only fail again, for ever.
+        if (answer == mrAbort || answer == mrNotShown) return false;
         if (answer == mrIgnore) return true;
     }
 }

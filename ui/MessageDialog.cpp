@@ -237,5 +237,6 @@ int MessageDlg(const std::string& text, std::uint8_t kind, std::uint16_t buttons
     const INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
                                               reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()),
                                               st.Owner, DialogProc, reinterpret_cast<LPARAM>(&st));
-    return r > 0 ? static_cast<int>(r) : static_cast<int>(mrCancel);
+    // 0 and -1 are the system's "no dialog": every button and the close box end it with more.
+    return r > 0 ? static_cast<int>(r) : mrNotShown;
 }

@@ -21,11 +21,15 @@ enum : std::uint16_t {
 };
 // Answer codes (the same numbers as the system's IDOK..IDNO).
 enum : int { mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+// What MessageDlg answers when the dialog could not be shown at all (no window resources left):
+// no button was pressed, and nothing must take it for the title bar's close box.
+inline constexpr int mrNotShown = -1;
 
 // The control id of the text, the same as in the system's message box, so that tools that read
 // message boxes read ours too.
 inline constexpr int MessageTextId = 0xFFFF;
 
 // Shows the dialog modally on the calling (user-interface) thread, owned by the active window of
-// the thread, and returns the answer. Closing it by its title bar answers 2.
+// the thread, and returns the answer. Closing it by its title bar answers 2; a dialog that cannot
+// be created answers mrNotShown.
 int MessageDlg(const std::string& text, std::uint8_t kind, std::uint16_t buttons);

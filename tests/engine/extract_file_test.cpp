@@ -4,6 +4,7 @@
 #include "install_test_support.h"
 
 #include "engine/AttachFiles.h"
+#include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,24 @@ TEST_F(ExtractFile, AFileHeldByAnotherProgramIsAskedAbout) {
                            : std::vector<std::string>{},
                   LogLines());
     }
+}
+
+// Out of window resources: the question cannot be shown, and nobody can answer Retry.
+TEST_F(ExtractFile, AQuestionThatCannotBeShownAbortsInsteadOfRetryingForEver) {
+    auto files = MakeArchive({{"doc.txt", "new", Date(2024, 1, 1, 0, 0, 0)}});
+    const std::string target = Dir / "held.txt";
+    WriteAll(target, "old");
+    THeldFile holder(target);
+    ASSERT_TRUE(holder.Held);
+    // Endless retrying would go on while the file is held; letting go after a few dialogs that
+    // could not be shown ends it, with the file written.
+    testsupport::TRefusedWindows refused(3, [&] { holder.Release(); });
+    ASSERT_TRUE(refused.Hooked());
+    EXPECT_FALSE(files->ExtractFile(Entry(*files, "doc.txt"), "", target));
+    EXPECT_EQ(1, refused.Refused);
+    holder.Release();
+    EXPECT_EQ("old", ReadAll(target));
+    EXPECT_TRUE(LogLines().empty());
 }
 
 // --- a read-only file ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tests/support/TestWindows.h"
 
 #include <cstring>
+#include <utility>
 
 namespace testsupport {
 
@@ -24,6 +25,28 @@ BOOL CALLBACK FindTopProc(HWND wnd, LPARAM param) {
 }
 
 } // namespace
+
+namespace {
+TRefusedWindows* ActiveRefusal = nullptr;
+}
+
+TRefusedWindows::TRefusedWindows(int limit, std::function<void()> atLimit)
+    : Limit(limit), AtLimit(std::move(atLimit)) {
+    ActiveRefusal = this;
+    Hook = SetWindowsHookExA(WH_CBT, Veto, nullptr, GetCurrentThreadId());
+}
+
+TRefusedWindows::~TRefusedWindows() {
+    if (Hook) UnhookWindowsHookEx(Hook);
+    ActiveRefusal = nullptr;
+}
+
+LRESULT CALLBACK TRefusedWindows::Veto(int code, WPARAM wp, LPARAM lp) {
+    TRefusedWindows* self = ActiveRefusal;
+    if (code != HCBT_CREATEWND || !self) return CallNextHookEx(nullptr, code, wp, lp);
+    if (++self->Refused == self->Limit && self->AtLimit) self->AtLimit();
+    return 1;
+}
 
 HWND FindVisibleTopLevel(DWORD processId, const char* className) {
     TFindTop f{processId, className, nullptr};

@@ -3,9 +3,31 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace testsupport {
 
 // The process's visible top-level window of that class; null while it shows none.
 HWND FindVisibleTopLevel(DWORD processId, const char* className);
+
+// While it exists, no window can be created on the thread that made it, as when the system has
+// no window resources left: a computer-based-training hook vetoes every creation. When the
+// count of vetoes reaches `limit`, `atLimit` runs once (on that thread), so that a test can end
+// code that would otherwise keep trying. One at a time.
+class TRefusedWindows {
+  public:
+    explicit TRefusedWindows(int limit = 0, std::function<void()> atLimit = {});
+    ~TRefusedWindows();
+    TRefusedWindows(const TRefusedWindows&) = delete;
+    TRefusedWindows& operator=(const TRefusedWindows&) = delete;
+    bool Hooked() const { return Hook != nullptr; }
+    int Refused = 0;
+
+  private:
+    static LRESULT CALLBACK Veto(int code, WPARAM wp, LPARAM lp);
+    HHOOK Hook = nullptr;
+    int Limit;
+    std::function<void()> AtLimit;
+};
 
 } // namespace testsupport

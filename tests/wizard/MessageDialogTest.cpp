@@ -2,6 +2,8 @@
 // thread as a user would: keys, button clicks and the title bar's close box.
 #include "ui/MessageDialog.h"
 
+#include "tests/support/TestWindows.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,16 @@ TEST_P(ButtonSet, EveryButtonAnswersItsCode) {
                       PostMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
                   }));
     }
+}
+
+TEST(MessageDialog, ADialogThatCannotBeCreatedIsToldApartFromTheCloseBox) {
+    for (const std::uint16_t buttons : {std::uint16_t{0x0070}, std::uint16_t{0x0012}}) {
+        testsupport::TRefusedWindows refused;
+        ASSERT_TRUE(refused.Hooked());
+        EXPECT_EQ(mrNotShown, MessageDlg("No room for a window", mtError, buttons));
+        EXPECT_EQ(1, refused.Refused);
+    }
+    EXPECT_NE(mrCancel, mrNotShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(MessageDialog, ButtonSet, testing::ValuesIn(ButtonSets),
