@@ -6,7 +6,6 @@
 #include "product/UpdateLogMerge.h"
 #include "util/Errors.h"
 #include "util/InstUtils.h"
-#include "util/ScopedWin.h"
 #include "util/TextLines.h"
 
 int CompareTextNoCase(const std::string& a, const std::string& b) {
@@ -26,16 +25,10 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     return SplitLines(text);
 }
 
+// Every installation shares the file: a rewrite that fails half-way must not take the earlier
+// groups with it, so the old file is replaced only once the new one is on disk in full.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    const std::string text = JoinLinesCrLf(lines);
-    win::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw EAbort();
-    DWORD written = 0;
-    // A full disk can report success for a short write; only the count tells.
-    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-        written != text.size())
-        throw EAbort();
+    if (!ReplaceFileContent(path, JoinLinesCrLf(lines))) throw EAbort();
 }
 
 } // namespace

@@ -14,6 +14,44 @@ void WriteTextFile(const std::string& fileName, const std::string& text) {
     WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// The old file stays whole unless the new content is known to be on disk: it is written beside
+// it first and then put in its place.
+bool ReplaceFileContent(const std::string& path, const std::string& content) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // What a plain rewrite could not change stays as it is: a read-only file, a folder, or
+        // a file another program holds open without sharing it for writing.
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+        win::UniqueFile probe(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe) return false;
+    }
+    const std::size_t cut = path.find_last_of("\\/:");
+    const std::string folder =
+        cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder.c_str(), "log", 0, temp)) return false;
+    bool written = false;
+    {
+        win::UniqueFile file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            DWORD count = 0;
+            // A nearly full disk may accept part of a write and still report success.
+            written = content.empty() ||
+                      (WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
+                                 &count, nullptr) &&
+                       count == content.size());
+            written = written && FlushFileBuffers(file.get());
+        }
+    }
+    if (written &&
+        MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(temp);
+    return false;
+}
+
 bool ReadTextFile(const std::string& fileName, std::string& text) {
     win::UniqueFile file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

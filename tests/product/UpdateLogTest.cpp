@@ -5,7 +5,10 @@
 #include "product/InstallStamp.h"
 #include "product/UpdateLog.h"
 #include "util/Errors.h"
+#include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+
+#include "tests/support/TestFiles.h"
 
 using namespace product_test;
 
@@ -101,6 +104,68 @@ TEST_F(UpdateLogTest, AFileThatCannotBeReadOrWrittenAbortsSilently) {
     DeleteFileA((shared_ + "Update.log").c_str());
     CreateDirectoryA((shared_ + "Update.log").c_str(), nullptr);
     EXPECT_THROW(WriteUpdateLog(choices_, list, shell_), EAbort);
+}
+
+// Drive S: is a 2 MiB volume when the test harness could mount one; a full volume takes part of
+// a write and reports success. "Update.log" is shared by every installation: a rewrite that
+// runs out of room must leave the earlier groups as they were.
+TEST(UpdateLogFullDisk, ARewriteThatDoesNotFitKeepsTheEarlierFile) {
+    if (!FileExists("S:\\.sarvello-small")) GTEST_SKIP() << "no small volume behind S:";
+    const std::string appData = "S:\\update-log-full";
+    DeleteFolderTree(appData);
+    ASSERT_TRUE(CreateDirectoryA(appData.c_str(), nullptr));
+    auto map = TestShellFolderMap("S:\\update-log-full");
+    const std::string shared = appData + "\\csidl" + std::to_string(CsidlCommonAppData) +
+                               "\\Sarvello\\";
+    const std::string pub = shared + "Public\\";
+    ASSERT_TRUE(CreateDirectoryA(shared.c_str(), nullptr));
+    StartEmptyInstallLog();
+
+    // An earlier installation's group of many files, and a new one that lists others: the new
+    // file is the old one and more.
+    std::vector<std::string> earlier = {StampLine(42760.0)};
+    for (int i = 0; i < 6000; ++i)
+        earlier.push_back(pub + "Clip Library\\Earlier clip " + std::to_string(i) + ".txt");
+    const std::string old = CrLf(earlier);
+    WriteFileBytes(shared + "Update.log", old);
+    std::vector<std::string> list;
+    for (int i = 0; i < 200; ++i)
+        list.push_back(pub + "Templates\\New template " + std::to_string(i) + ".rtf\t!");
+
+    // Whatever room is left is taken.
+    const std::string filler = appData + "\\filler.bin";
+    {
+        win::UniqueFile f(CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(f);
+        const std::string block(64 * 1024, 'f');
+        DWORD written = 0;
+        while (WriteFile(f.get(), block.data(), static_cast<DWORD>(block.size()), &written,
+                         nullptr) &&
+               written == block.size()) {
+        }
+    }
+
+    TWizardChoices choices;
+    choices.DestDir = "C:\\Program Files\\Sarvello";
+    choices.InstallStamp = 42761.5;
+    std::vector<std::string> publicFiles = list;
+    EXPECT_THROW(WriteUpdateLog(choices, publicFiles, MappedShellFolders(map)), EAbort);
+    EXPECT_TRUE(ReadFileBytes(shared + "Update.log") == old) << "the earlier groups were lost";
+    std::vector<std::string> left;
+    testsupport::ListTree(shared.substr(0, shared.size() - 1), left);
+    EXPECT_EQ(std::vector<std::string>{shared + "Update.log"}, left)
+        << "nothing half-written stays behind";
+
+    // Once there is room, Finish again writes the whole file.
+    DeleteFileA(filler.c_str());
+    publicFiles = list;
+    WriteUpdateLog(choices, publicFiles, MappedShellFolders(map));
+    std::vector<std::string> expected = earlier;
+    expected.push_back(StampLine(42761.5));
+    expected.insert(expected.end(), publicFiles.begin(), publicFiles.end());
+    EXPECT_TRUE(ReadFileBytes(shared + "Update.log") == CrLf(expected));
+    DeleteFolderTree(appData);
 }
 
 } // namespace
