@@ -74,12 +74,16 @@ void AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
         const std::string other =
             shellFolder(choices.InstallToAll ? place.CurrentUser : place.AllUsers);
         if (chosen.empty()) chosen = other;
-        // A link of the same name in the other scope would show the product twice.
-        if (!other.empty()) DeleteFileA(JoinPath(other, ShortcutFileName).c_str());
         // Neither scope resolves: a bare file name would land in the current folder.
         if (chosen.empty()) continue;
-        CreateShortcut(JoinPath(chosen, ShortcutFileName), target, choices.DestDir,
-                       ShortcutDescription);
+        const std::string link = JoinPath(chosen, ShortcutFileName);
+        // A link of the same name in the other scope would show the product twice; but it goes
+        // only once its replacement exists (a standard user cannot write the all-users folders
+        // and would be left with none), and never when it is the link just saved.
+        if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) continue;
+        if (other.empty()) continue;
+        const std::string otherLink = JoinPath(other, ShortcutFileName);
+        if (!EqualNoCase(otherLink, link)) DeleteFileA(otherLink.c_str());
     }
 }
 

@@ -18,8 +18,8 @@ bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description);
 
 // Outside portable mode: Extensions rebuilt from the boxes, the association command started,
-// and a shortcut in the Programs menu and on the desktop of the chosen scope, the other
-// scope's one deleted.
+// and a shortcut in the Programs menu and on the desktop of the chosen scope; the other
+// scope's one is deleted once the chosen one was saved.
 void AssociateAndCreateShortcuts(TWizardChoices& choices,
                                  const TShellFolderLookup& shellFolder = SystemShellFolders());
 

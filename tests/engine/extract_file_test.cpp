@@ -4,10 +4,12 @@
 #include "install_test_support.h"
 
 #include "engine/AttachFiles.h"
+#include "tests/support/TestImmutable.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,63 +222,24 @@ TEST_F(ExtractFile, AQuestionThatCannotBeShownAbortsInsteadOfRetryingForEver) {
 
 // --- a read-only file ------------------------------------------------------------------------
 
-// Wine keeps the read-only attribute as the Unix mode, which does not stop root, and the tests
-// run as root. The file is therefore also made immutable on the Unix side (chattr +i), which
-// stops every user; Wine starts Unix programs given by their Unix path. Skips where that is not
-// possible.
+// Read-only for every user: the attribute, and immutable on the Unix side, since the attribute
+// alone does not stop root. Skips where that is not possible.
 class TReadOnlyFile {
   public:
     explicit TReadOnlyFile(const std::string& path) : Path(path) {
         SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY);
-        Unix = UnixName(path);
-        if (Unix.empty() || !RunUnix("/usr/bin/chattr +i \"" + Unix + "\"")) return;
-        ReadOnly = WaitUntilWritable(false);
+        Unchangeable = std::make_unique<testsupport::TImmutable>(Path);
+        ReadOnly = Unchangeable->Immutable;
     }
     ~TReadOnlyFile() {
-        if (!Unix.empty() && RunUnix("/usr/bin/chattr -i \"" + Unix + "\""))
-            WaitUntilWritable(true);
+        Unchangeable.reset(); // changeable first, or the attribute cannot be cleared
         SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     bool ReadOnly = false;
 
   private:
-    static std::string UnixName(const std::string& path) {
-        using Fn = char*(CDECL*)(LPCWSTR);
-        const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (!fn) return {};
-        wchar_t wide[MAX_PATH] = {};
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-        char* unix = fn(wide);
-        if (!unix) return {};
-        std::string result = unix;
-        HeapFree(GetProcessHeap(), 0, unix);
-        return result;
-    }
-    static bool RunUnix(std::string cmd) {
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                            &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        return true;
-    }
-    // A Unix child is not waitable from here; its effect is. Bounded: a hang guard, not a timing
-    // expectation.
-    bool WaitUntilWritable(bool writable) const {
-        for (int i = 0; i < 2000; ++i) {
-            win::UniqueFile f(CreateFileA(Path.c_str(), GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, 0, nullptr));
-            if (static_cast<bool>(f) == writable) return true;
-            Sleep(5);
-        }
-        return false;
-    }
-    std::string Path, Unix;
+    std::string Path;
+    std::unique_ptr<testsupport::TImmutable> Unchangeable;
 };
 
 TEST_F(ExtractFile, AReadOnlyFileIsAskedAboutAndKeptOnAbort) {

@@ -13,6 +13,8 @@
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
 
+#include "tests/support/TestImmutable.h"
+
 using namespace product_test;
 
 namespace {
@@ -131,6 +133,45 @@ TEST_F(ShortcutsTest, AnUnresolvedScopeFallsBackAndNoScopeMakesNoLink) {
     AssociateAndCreateShortcuts(choices_, MappedShellFolders(map));
     EXPECT_FALSE(FileExists(ShortcutFileName));
     EXPECT_TRUE(InstallLogLines().empty());
+}
+
+// A standard user with "Install for anyone" ticked cannot write the all-users folders: the
+// link of their own scope is all they have, and it stays.
+TEST_F(ShortcutsTest, TheOtherScopesLinkStaysWhenTheChosenOneCannotBeSaved) {
+    const auto shell = MappedShellFolders(map_);
+    struct Case {
+        bool InstallToAll;
+        int Locked, Other;
+    };
+    const Case cases[] = {
+        {true, CsidlCommonPrograms, CsidlPrograms},
+        {false, CsidlDesktopDirectory, CsidlCommonDesktopDirectory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.InstallToAll);
+        StartEmptyInstallLog();
+        WriteFileBytes(Link(c.Other), "their link");
+        DeleteFileA(Link(c.Locked).c_str());
+        choices_.InstallToAll = c.InstallToAll;
+        {
+            testsupport::TImmutable locked(map_.at(c.Locked));
+            if (!locked.Immutable) GTEST_SKIP() << "no way to make a folder unwritable here";
+            AssociateAndCreateShortcuts(choices_, shell);
+        }
+        EXPECT_FALSE(FileExists(Link(c.Locked)));
+        EXPECT_EQ("their link", ReadFileBytes(Link(c.Other)));
+        // The place whose chosen folder could be written works as usual.
+        const int places[2][2] = {{CsidlCommonPrograms, CsidlPrograms},
+                                  {CsidlCommonDesktopDirectory, CsidlDesktopDirectory}};
+        for (const auto& place : places) {
+            if (place[0] == c.Locked || place[1] == c.Locked) continue;
+            const int chosen = c.InstallToAll ? place[0] : place[1];
+            const int other = c.InstallToAll ? place[1] : place[0];
+            EXPECT_TRUE(ReadLink(Link(chosen)).Loaded);
+            EXPECT_FALSE(FileExists(Link(other)));
+            EXPECT_EQ(std::vector<std::string>{"File Copy: " + Link(chosen)}, InstallLogLines());
+        }
+    }
 }
 
 TEST_F(ShortcutsTest, ALinkThatCannotBeSavedIsNotRecorded) {
