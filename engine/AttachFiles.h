@@ -54,6 +54,9 @@ class TAttachedFiles {
     std::int32_t TotalSize() const;
     // Disk space of a pattern list on the drive of destDir, each entry rounded to clusters.
     std::int32_t ComponentSize(const std::string& patterns, const std::string& destDir) const;
+    // The bytes of the entries a pattern list selects, wherever they are copied to; counted in
+    // 64 bits, since a product may pass the 2 GiB a signed 32-bit sum holds.
+    std::int64_t EntriesSize(const std::string& patterns) const;
 
     std::uint8_t* Data = nullptr; // owned
     std::int32_t DataSize = 0;

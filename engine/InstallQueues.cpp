@@ -120,3 +120,13 @@ std::int32_t TAttachedFiles::ComponentSize(const std::string& patterns,
     }
     return static_cast<std::int32_t>(sum);
 }
+
+std::int64_t TAttachedFiles::EntriesSize(const std::string& patterns) const {
+    std::int64_t sum = 0;
+    for (const std::string& pattern : SplitPatterns(patterns)) {
+        if (pattern.empty()) continue;
+        for (const auto& file : Files)
+            if (Selects(pattern, file->Name)) sum += file->Size;
+    }
+    return sum;
+}

@@ -1,5 +1,7 @@
 #include "product/Choices.h"
 
+#include <algorithm>
+
 #include "product/CommandLine.h"
 #include "product/Registry.h"
 #include "util/InstUtils.h"
@@ -40,8 +42,10 @@ void WriteUninstallEntry(TRegistry& reg, const std::string& destDir, std::int64_
     reg.WriteString("DisplayVersion", ProductVersion);
     reg.WriteString("DisplayIcon", program);
     reg.WriteString("InstallLocation", destDir);
-    const std::int64_t kb = installedBytes > 0 ? (installedBytes + 1023) / 1024 : 0;
-    reg.WriteInteger("EstimatedSize", static_cast<std::int32_t>(kb));
+    // KB rounded up, as an unsigned 32-bit number (beyond 4 TiB it stays at its largest).
+    const std::int64_t kb =
+        std::min<std::int64_t>(installedBytes > 0 ? (installedBytes + 1023) / 1024 : 0, 0xFFFFFFFF);
+    reg.WriteInteger("EstimatedSize", static_cast<std::int32_t>(static_cast<std::uint32_t>(kb)));
     reg.WriteInteger("NoModify", 1);
     reg.WriteInteger("NoRepair", 1);
 }

@@ -82,5 +82,11 @@ void TInstallingPage::JoinInstallWorker() {
 }
 
 std::int64_t TInstallingPage::InstalledBytes() const {
-    return Form.Files.TotalSize();
+    // Every chosen component in full, by the payload's own sizes and wherever its files went,
+    // whatever this run's copying skipped or did twice.
+    std::int64_t bytes = 0;
+    for (int i = 0; i < ResConst::ComponentCount; ++i)
+        if (Form.Choices.SelectedComponents & (1u << i))
+            bytes += Form.Files.EntriesSize(ResConst::ComponentPatterns[i]);
+    return bytes;
 }

@@ -28,7 +28,7 @@ class TInstallingPage {
     // Returns once no worker runs any more (at once when copying never started); the worker
     // finishes the file it is writing.
     void JoinInstallWorker();
-    // The bytes this installation put on disk, for the uninstall entry.
+    // What the product has installed, for the uninstall entry: the chosen components in full.
     std::int64_t InstalledBytes() const;
 
   private:

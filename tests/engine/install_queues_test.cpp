@@ -210,4 +210,30 @@ TEST_F(Queues, ComponentSizeRoundsEachEntryToClusters) {
     }
 }
 
+TEST_F(Queues, EntriesSizeCountsWhatPatternsSelectIn64Bits) {
+    struct Case {
+        const char* Patterns;
+        std::int64_t Size;
+    };
+    const Case cases[] = {
+        {"Hyphenation.dat", 182700},
+        {"mrv.exe\rTemplates\\", 2 + 1 + 1},
+        {"English (American).cache\rENGLISH (BRITISH).CACHE", 2 + 2},
+        {"Templates\\\r\nEmpty.dat\n\nMissing.dat", 1 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Patterns);
+        EXPECT_EQ(c.Size, Files->EntriesSize(c.Patterns));
+    }
+    // Entries of a product larger than 2 GiB altogether (the index only, no such payload is
+    // built): the sum goes on past the 32-bit range.
+    for (const char* name : {"Big\\one.dat", "Big\\two.dat"}) {
+        auto entry = std::make_unique<TAttachedFile>();
+        entry->Name = name;
+        entry->Size = 0x60000000;
+        Files->Files.push_back(std::move(entry));
+    }
+    EXPECT_EQ(std::int64_t{2} * 0x60000000 + 182700, Files->EntriesSize("Big\\\rHyphenation.dat"));
+}
+
 } // namespace
