@@ -2,6 +2,7 @@
 // files it writes, in ordinary and portable installs and reinstalls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ProductTestSupport.h"
@@ -10,6 +11,7 @@
 #include "product/InstallStamp.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/ScopedWin.h"
 
 using namespace product_test;
 
@@ -208,6 +210,114 @@ TEST_F(InstallPlanTest, PortableReinstallKeepsWhatIsInPlace) {
     EXPECT_EQ((std::array<std::size_t, QueueCount>{1, 0, 0, 0, 0, 0}), QueueSizes(*files_));
     EXPECT_EQ("mrv.exe", Queue(*files_, 0).at(0).Name);
     EXPECT_EQ("changed by the user", ReadFileBytes(dest + "\\Sarvello.ini"));
+}
+
+// The overwrite policy each file asks for: 0 copies it only when missing (what the user may have
+// changed stays), 1 also when its date differs. Folder prefixes stand for every file in them.
+struct TRequestedPolicy {
+    const char* Target; // relative to the destination of a portable install
+    int Policy;
+};
+const TRequestedPolicy RequestedPolicies[] = {
+    {"mrv.exe", 1},
+    {"License.txt", 1},
+    {"Spellcheck\\English (American).dvk", 0},
+    {"Spellcheck\\English (American).cache", 0},
+    {"Spellcheck\\English (British).dvk", 0},
+    {"Spellcheck\\English (British).cache", 0},
+    {"Spellcheck\\english.zlx", 1},
+    {"Spellcheck\\us.zlx", 1},
+    {"Spellcheck\\uk.zlx", 1},
+    {"Spellcheck\\userdicen.tlx", 0},
+    {"Hyphenation.dat", 1},
+    {"Templates\\", 0},
+    {"Clip Library\\", 0},
+    {"Basic.wmq", 1},
+};
+
+// A last-write date that no payload entry has.
+void GiveAnotherDate(const std::string& path) {
+    SYSTEMTIME st{};
+    st.wYear = 2001, st.wMonth = 2, st.wDay = 3, st.wHour = 4;
+    FILETIME local, utc;
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &local));
+    ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+    win::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << path;
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &utc));
+}
+
+// The row for a target below folder (which ends in a backslash); -1 when there is none.
+int RequestedPolicy(const std::string& folder, const std::string& target) {
+    if (target.compare(0, folder.size(), folder) != 0) return -1;
+    const std::string rest = target.substr(folder.size());
+    for (const TRequestedPolicy& row : RequestedPolicies) {
+        const std::string t = row.Target;
+        if (t.back() == '\\' ? rest.compare(0, t.size(), t) == 0 : rest == t) return row.Policy;
+    }
+    return -1;
+}
+
+// A portable reinstall over files whose dates all differ from the payload's copies again exactly
+// the files that ask for policy 1.
+TEST_F(InstallPlanTest, RequestedPoliciesDecideWhatAPortableReinstallCopiesAgain) {
+    TTestTree drive('R');
+    choices_.DestDir = drive.Root() + "\\Sarvello";
+    const std::string dest = choices_.DestDir + "\\";
+    choices_.SelectedComponents = 0x3F;
+    Plan();
+    ExtractEverythingQueued(*files_);
+    std::vector<std::string> installed;
+    for (const auto& queue : files_->Queues)
+        for (const auto& item : queue)
+            installed.push_back(item->TargetPath);
+    for (const std::string& path : installed)
+        GiveAnotherDate(path);
+
+    Plan();
+    std::vector<std::string> queued;
+    for (const auto& queue : files_->Queues)
+        for (const auto& item : queue)
+            queued.push_back(item->TargetPath);
+    std::vector<std::string> expected;
+    for (const std::string& path : installed) {
+        const int policy = RequestedPolicy(dest, path);
+        ASSERT_NE(-1, policy) << "no requested policy for " << path;
+        if (policy == 1) expected.push_back(path);
+    }
+    EXPECT_EQ(expected, queued);
+    EXPECT_EQ(7u, queued.size());
+}
+
+// An ordinary install copies everything whatever was asked, but the list of shared files keeps
+// the request: a file that asked for policy 0 carries the mark "\t!".
+TEST_F(InstallPlanTest, TheSharedFilesListMarksTheFilesThatAskedToBeKept) {
+    // The public prefix is the machine's own common application data folder.
+    const std::string appData = GetShellFolder(CsidlCommonAppData);
+    const std::string shared = appData + "\\Sarvello\\";
+    const bool existed = FolderExistsOnDisk(shared);
+    auto map = map_;
+    map[CsidlCommonAppData] = appData;
+    shell_ = MappedShellFolders(map);
+    choices_.SelectedComponents = 0x3F;
+    Plan();
+    // Every shared file is listed once, and the mark follows the row.
+    std::size_t listed = 0;
+    for (const auto& queue : files_->Queues)
+        for (const auto& item : queue) {
+            const std::string& path = item->TargetPath;
+            if (path.compare(0, shared.size() + 7, shared + "Public\\") != 0) continue;
+            const int policy = RequestedPolicy(shared + "Public\\", path);
+            ASSERT_NE(-1, policy) << "no requested policy for " << path;
+            const std::string line = policy == 0 ? path + "\t!" : path;
+            EXPECT_EQ(1, std::count(files_->PublicFiles.begin(), files_->PublicFiles.end(), line))
+                << line;
+            ++listed;
+        }
+    EXPECT_EQ(listed, files_->PublicFiles.size());
+    EXPECT_EQ(8u + 19 + 273 + 1, listed);
+    if (!existed) DeleteFolderTree(shared);
 }
 
 } // namespace
