@@ -106,9 +106,8 @@ std::string WindowsPathOfUnixFile(const std::string& unixPath) {
 
 } // namespace product_test
 
-#include <tlhelp32.h>
-
 #include "product/Choices.h"
+#include "tests/support/TestProcesses.h"
 #include "util/TextLines.h"
 
 namespace product_test {
@@ -131,51 +130,8 @@ std::vector<std::string> WaitForStandInLines(const std::string& folder, std::siz
     return lines;
 }
 
-namespace {
-
-using QueryImageNameProc = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
-
-std::vector<DWORD> StandInsOf(const std::string& folder) {
-    const auto query = reinterpret_cast<QueryImageNameProc>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
-    std::vector<DWORD> ids;
-    win::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot || !query) return ids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL ok = Process32First(snapshot.get(), &entry); ok;
-         ok = Process32Next(snapshot.get(), &entry)) {
-        if (lstrcmpiA(entry.szExeFile, "mrv.exe") != 0) continue;
-        win::UniqueHandle process(
-            OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID));
-        char image[MAX_PATH] = {};
-        DWORD size = MAX_PATH;
-        if (process && query(process.get(), 0, image, &size) &&
-            lstrcmpiA(image, (folder + "\\mrv.exe").c_str()) == 0)
-            ids.push_back(entry.th32ProcessID);
-    }
-    return ids;
-}
-
-BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == static_cast<DWORD>(processId)) PostMessageA(window, WM_CLOSE, 0, 0);
-    return TRUE;
-}
-
-} // namespace
-
 void EndStandIns(const std::string& folder) {
-    for (const DWORD id : StandInsOf(folder)) {
-        win::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id));
-        if (!process) continue;
-        EnumWindows(CloseWindowOf, static_cast<LPARAM>(id));
-        if (WaitForSingleObject(process.get(), 15000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.get(), 1);
-            WaitForSingleObject(process.get(), 5000);
-        }
-    }
+    testsupport::EndProcessesOfImage(folder + "\\mrv.exe");
 }
 
 void DeleteProductKeys() {
