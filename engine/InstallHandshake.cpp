@@ -2,6 +2,8 @@
 
 #include "ui/MessageDialog.h"
 
+#include <utility>
+
 const char* const CloseQuestionText = "Setup is not complete. If you quit this setup program now,\r"
                                       "Sarvello will not be correctly installed.\r\r"
                                       "You may relaunch the setup program at a later time\r"
@@ -40,7 +42,12 @@ void StatusTimerStep(TInstallThreadStatus& status, TInstallWizardSide& wizard) {
         if (!status.StopRequested && status.Move(Stopped, Idle)) wizard.CopyingEnded();
         return;
     }
-    if (s == Failed) wizard.CloseAsCancelled();
+    if (s == Failed) {
+        // Every tick closes, but the error is told only once.
+        std::exception_ptr failure;
+        std::swap(failure, status.Failure);
+        wizard.CloseAsCancelled(failure);
+    }
 }
 
 bool InstallCloseQuery(TInstallThreadStatus& status, TInstallWizardSide& wizard, bool mayClose) {

@@ -6,6 +6,7 @@
 #include "engine/InstallThreadStatus.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 class TInstallWizardSide {
@@ -18,8 +19,10 @@ class TInstallWizardSide {
     virtual int ShowMessage(const std::string& text, std::uint8_t kind, std::uint16_t buttons) = 0;
     // Copying has ended normally: show the associations page (the finish page when portable).
     virtual void CopyingEnded() = 0;
-    // The worker gave up: close the wizard as cancelled, without a further question.
-    virtual void CloseAsCancelled() = 0;
+    // The worker gave up: close the wizard as cancelled, without a further question. When an
+    // error made it give up (not the user's Abort), failure holds it, once, and the user is told
+    // before the wizard closes.
+    virtual void CloseAsCancelled(const std::exception_ptr& failure) = 0;
 };
 
 // The question asked when the wizard is to be closed before the setup is complete.

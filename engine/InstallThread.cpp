@@ -6,29 +6,28 @@
 
 #include <process.h>
 
-#include <stdexcept>
-
-namespace {
-
-unsigned __stdcall ThreadMain(void* files) {
+unsigned __stdcall TInstallThread::ThreadMain(void* self) {
+    auto& thread = *static_cast<TInstallThread*>(self);
     try {
-        TInstallThread::Execute(*static_cast<TAttachedFiles*>(files));
+        thread.Body(thread.Files);
     } catch (...) {
-        // Out of memory in the middle of a copy: the installation ends as abandoned, and the
-        // wizard closes, instead of the whole program ending here.
+        // Out of memory in the middle of a copy: the installation ends as abandoned and the
+        // wizard says why before it closes, instead of the whole program ending here.
+        InstallThreadStatus.Failure = std::current_exception();
         LeaveRunning(InstallThreadStatus, Failed);
     }
     return 0;
 }
 
-} // namespace
+TInstallThread::TInstallThread(TAttachedFiles& files) : TInstallThread(files, Execute) {}
 
-TInstallThread::TInstallThread(TAttachedFiles& files) : Files(files) {
+TInstallThread::TInstallThread(TAttachedFiles& files, TBody body) : Files(files), Body(body) {
     InstallThreadStatus.Component.store(NoComponent);
     InstallThreadStatus.Progress.store(0);
+    InstallThreadStatus.Failure = nullptr;
     // _beginthreadex, not CreateThread: the worker uses the C runtime.
-    const std::uintptr_t h = _beginthreadex(nullptr, 0, ThreadMain, &Files, 0, nullptr);
-    if (!h) throw std::runtime_error("the install worker could not be started");
+    const std::uintptr_t h = _beginthreadex(nullptr, 0, ThreadMain, this, 0, nullptr);
+    if (!h) throw EInstallThreadNotStarted();
     Thread.reset(reinterpret_cast<HANDLE>(h));
 }
 

@@ -6,12 +6,25 @@
 #include "engine/InstallThreadStatus.h"
 #include "util/ScopedWin.h"
 
+#include <stdexcept>
+
+// The system could not start the worker (no memory or address space for another thread).
+class EInstallThreadNotStarted : public std::runtime_error {
+  public:
+    EInstallThreadNotStarted() : std::runtime_error("the install worker could not be started") {}
+};
+
 class TInstallThread {
   public:
     // Starts copying at once; the worker reports through InstallThreadStatus, whose state the
     // caller has set to Running (or to Paused, holding the worker at its first checkpoint). The
-    // queues and the payload must not change until the worker has ended.
+    // queues and the payload must not change until the worker has ended. Throws
+    // EInstallThreadNotStarted when the system gives no thread.
     explicit TInstallThread(TAttachedFiles& files);
+    // The same with another body in place of Execute, for tests of what the thread does around
+    // it.
+    using TBody = void (*)(TAttachedFiles& files);
+    TInstallThread(TAttachedFiles& files, TBody body);
     // Asks a worker that still runs to stop and waits for it: neither the payload nor the install
     // log may go away under it.
     ~TInstallThread();
@@ -28,6 +41,8 @@ class TInstallThread {
     static void Execute(TAttachedFiles& files);
 
   private:
+    static unsigned __stdcall ThreadMain(void* self);
     TAttachedFiles& Files;
+    TBody Body;
     win::UniqueHandle Thread;
 };

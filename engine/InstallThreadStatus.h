@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 enum : std::uint8_t {
@@ -32,6 +33,9 @@ struct TInstallThreadStatus {
     std::uint16_t MsgButtons = 0;
     // Written by the wizard before it publishes MessageAnswered.
     std::int32_t MsgResult = 0;
+    // Written by the worker before it publishes Failed when an error, not the user's Abort, made
+    // it give up; taken by the wizard, which tells the user.
+    std::exception_ptr Failure;
     // Set by the wizard when it asked the worker to stop, so that the end of a stopped worker is
     // never taken for a finished installation. Touched by the user-interface thread only.
     bool StopRequested = false;

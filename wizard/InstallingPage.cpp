@@ -9,6 +9,7 @@
 #include "engine/InstallThread.h"
 #include "product/FolderLayout.h"
 #include "product/InstallPlan.h"
+#include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
 #include "ui/MessageDialog.h"
 #include "util/InstUtils.h"
@@ -17,6 +18,11 @@
 #include "wizard/ResConst.h"
 
 namespace {
+
+// An error that ended the copying is reported as any error that escapes an event.
+void ReportFailure(const std::exception_ptr& failure) {
+    ui::RunHandler([&] { std::rethrow_exception(failure); });
+}
 
 // What the engine's side of the handshake does with the wizard's windows.
 class TFormWizardSide : public TInstallWizardSide {
@@ -36,7 +42,8 @@ class TFormWizardSide : public TInstallWizardSide {
         return MessageDlg(text, kind, buttons);
     }
     void CopyingEnded() override { Form.GoToPage(5, 6); }
-    void CloseAsCancelled() override {
+    void CloseAsCancelled(const std::exception_ptr& failure) override {
+        if (failure) ReportFailure(failure);
         Form.MayClose = true;
         Form.ModalResult = ModalResultCancel;
     }
@@ -63,7 +70,18 @@ void TInstallingPage::StartCopying() {
     BuildInstallPlan(choices, Form.Files);
     SendMessageA(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
     InstallThreadStatus.State.store(Running);
-    InstallThread = std::make_unique<TInstallThread>(Form.Files);
+    try {
+        InstallThread = std::make_unique<TInstallThread>(Form.Files);
+    } catch (...) {
+        // Nothing is copied and nothing will be: the wizard closes instead of waiting on this
+        // page for ever, and shutdown saves no choices, no uninstall entry and no log for an
+        // installation that never began. The error goes on to be reported.
+        InstallThreadStatus.State.store(Idle);
+        InstallStarted = false;
+        Form.MayClose = true;
+        Form.ModalResult = ModalResultCancel;
+        throw;
+    }
 }
 
 void TInstallingPage::StatusTimer() {

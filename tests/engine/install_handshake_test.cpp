@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@ class TRecordingWizard : public TInstallWizardSide {
     std::vector<std::string> Messages;
     int Ended = 0;
     int Cancelled = 0;
+    std::vector<std::exception_ptr> Failures; // the errors told when closing
 
     void ShowProgress(std::int32_t progress, std::uint8_t component) override {
         Progress.emplace_back(progress, component);
@@ -33,7 +35,10 @@ class TRecordingWizard : public TInstallWizardSide {
         return Answer(text, kind, buttons);
     }
     void CopyingEnded() override { ++Ended; }
-    void CloseAsCancelled() override { ++Cancelled; }
+    void CloseAsCancelled(const std::exception_ptr& failure) override {
+        ++Cancelled;
+        if (failure) Failures.push_back(failure);
+    }
 };
 
 void Reset(TInstallThreadStatus& status, std::uint8_t state) {
@@ -45,6 +50,7 @@ void Reset(TInstallThreadStatus& status, std::uint8_t state) {
     status.MsgButtons = 0;
     status.MsgResult = 0;
     status.StopRequested = false;
+    status.Failure = nullptr;
 }
 
 // Runs the status timer until the worker thread has ended.
@@ -93,6 +99,30 @@ TEST(StatusTimer, TakesTheFirstBranchThatApplies) {
         EXPECT_EQ(c.Ended, wizard.Ended);
         EXPECT_EQ(c.Cancelled, wizard.Cancelled);
         EXPECT_TRUE(wizard.Messages.empty());
+    }
+}
+
+// A worker that gave up on an error, not on the user's Abort: the error is told once, and the
+// wizard closes on every tick as before.
+TEST(StatusTimer, AFailureFromAnErrorIsToldOnceAndTheUsersAbortIsNot) {
+    for (const bool error : {true, false}) {
+        SCOPED_TRACE(error);
+        TInstallThreadStatus status;
+        TRecordingWizard wizard;
+        Reset(status, Running);
+        std::thread worker([&] {
+            if (error) status.Failure = std::make_exception_ptr(std::length_error("too long"));
+            LeaveRunning(status, Failed);
+        });
+        worker.join();
+        StatusTimerStep(status, wizard);
+        StatusTimerStep(status, wizard);
+        EXPECT_EQ(2, wizard.Cancelled);
+        ASSERT_EQ(error ? 1u : 0u, wizard.Failures.size());
+        if (error) {
+            EXPECT_THROW(std::rethrow_exception(wizard.Failures[0]), std::length_error);
+        }
+        EXPECT_EQ(Failed, status.Read());
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,15 @@ class TTestWizard : public TInstallWizardSide {
         return MessageDlg(text, kind, buttons);
     }
     void CopyingEnded() override { ++Ended; }
-    void CloseAsCancelled() override { ++Cancelled; }
+    void CloseAsCancelled(const std::exception_ptr& failure) override {
+        ++Cancelled;
+        if (failure) Failures.push_back(failure);
+    }
 
     std::int32_t LastProgress = -1;
     std::uint8_t LastComponent = NoComponent;
     int Ended = 0, Cancelled = 0;
+    std::vector<std::exception_ptr> Failures;
 };
 
 class Worker : public testing::Test {
@@ -143,6 +148,27 @@ TEST_F(Worker, AFailedCopyIsAnsweredRetryThenIgnoreThenAbort) {
     EXPECT_EQ(Failed, InstallThreadStatus.Read());
     // The abandoned copy was a suspended one: nothing after it may be recorded.
     EXPECT_EQ(1, InstallLogSuspendCount.load());
+    EXPECT_TRUE(Wizard.Failures.empty()) << "the user's own Abort is not reported";
+}
+
+// Out of memory half-way, say: the worker keeps the error for the wizard, which tells the user
+// and closes; what was copied before stays in the log.
+TEST_F(Worker, AnErrorOnTheWorkerIsKeptForTheWizardToTell) {
+    Queue("a.txt", 0);
+    Queue("b.txt", 0);
+    Thread = std::make_unique<TInstallThread>(*Files, [](TAttachedFiles& files) {
+        const TFileToInstall& first = *files.Queues[0][0];
+        files.ExtractFile(first.AttachedFile, "", first.TargetPath);
+        throw std::bad_alloc();
+    });
+    RunTimerUntil([&] { return Wizard.Cancelled > 0; });
+    Thread->WaitFor();
+    ASSERT_EQ(1u, Wizard.Failures.size());
+    EXPECT_THROW(std::rethrow_exception(Wizard.Failures[0]), std::bad_alloc);
+    StatusTimerStep(InstallThreadStatus, Wizard);
+    EXPECT_EQ(1u, Wizard.Failures.size()) << "told once";
+    EXPECT_EQ(std::vector<std::string>{"File Copy: " + Dir / "a.txt"}, LogLines());
+    EXPECT_FALSE(IsFile(Dir / "b.txt"));
 }
 
 TEST_F(Worker, ClosingDuringCopyHoldsTheWorkerAfterItsFileThenGoesOnOrStops) {
