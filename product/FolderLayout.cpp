@@ -7,8 +7,26 @@ const TShellFolderLookup& SystemShellFolders() {
     return lookup;
 }
 
+namespace {
+
+// The answer fixed when copying started; the user-interface thread alone asks.
+struct TPortableDecision {
+    bool Fixed = false;
+    std::string DestDir;
+    bool Portable = false;
+};
+TPortableDecision PortableDecision;
+
+} // namespace
+
 bool IsPortable(const std::string& destDir) {
+    if (PortableDecision.Fixed && PortableDecision.DestDir == destDir)
+        return PortableDecision.Portable;
     return IsRemovableDrive(destDir);
+}
+
+void FixPortableMode(const std::string& destDir) {
+    PortableDecision = {true, destDir, IsRemovableDrive(destDir)};
 }
 
 std::string DestFilePath(const std::string& destDir, const std::string& name) {

@@ -27,8 +27,14 @@ inline constexpr std::uint8_t HiddenDataFolder = 1;
 inline constexpr std::uint8_t PublicDataFolder = 2;
 inline constexpr std::uint8_t SpellcheckFolder = 4;
 
-// Asked afresh on every call: the destination may change until copying starts.
+// Asked afresh on every call until copying starts, since the destination may change until then;
+// once FixPortableMode has been called for destDir, its answer holds for the rest of the run.
 bool IsPortable(const std::string& destDir);
+// Called when copying starts, after which the destination cannot change: portable mode is
+// decided once for destDir, so that a drive pulled, swapped or misread later cannot turn a
+// portable installation into an ordinary one (uninstall entry, shortcuts, shared files for
+// files on a stick) or the reverse.
+void FixPortableMode(const std::string& destDir);
 // destDir with a backslash, then name; nothing is created.
 std::string DestFilePath(const std::string& destDir, const std::string& name);
 // The folder of the kind, ending in a backslash, created with every missing parent (each

@@ -62,6 +62,7 @@ TInstallingPage::~TInstallingPage() {
 
 void TInstallingPage::StartCopying() {
     auto& choices = Form.Choices;
+    FixPortableMode(choices.DestDir);
     const bool portable = IsPortable(choices.DestDir);
     PrepareInstallLog(portable ? std::string() : DestFilePath(choices.DestDir, "Install.log"));
     InstallStarted = true;

@@ -2,7 +2,8 @@
 // behind checked against the sample product it came from: "Install.log" line by line,
 // "Update.log", the shortcuts read back as shell links, the command lines the stand-in main
 // program received, and the registry. Then the finish step abandoned without a word while
-// another program holds "Update.log", and done again once it lets go.
+// another program holds "Update.log", and done again once it lets go; and a portable
+// installation whose drive looks fixed once copying has started.
 #include <windows.h>
 
 #include <objidl.h>
@@ -19,8 +20,10 @@
 #include <vector>
 
 #include "tests/e2e/Robot.h"
+#include "tests/support/MountManager.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcesses.h"
+#include "ui/MessageDialog.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
 
@@ -449,6 +452,62 @@ TEST_F(FinishJourney, AHeldUpdateLogAbandonsTheFinishStepSilentlyUntilItIsFree) 
     ASSERT_FALSE(update.empty());
     EXPECT_EQ(StampLine(ReadBytes(Shared + "Hidden\\install_stamp")), update[0]);
     EXPECT_EQ(1 + SharedFileLines(Shared + "Public\\").size(), update.size());
+}
+
+// A stick pulled and put back while a question holds the copy, and now taken for a fixed drive:
+// the installation began as a portable one and ends as one, with nothing registered, linked or
+// shared for files on a stick.
+TEST_F(FinishJourney, PortableModeDecidedWhenCopyingStartsHoldsToTheEnd) {
+    using testsupport::TDriveType;
+    const char letter = testsupport::FreeDriveLetter();
+    const std::string stick = Root + "\\stick";
+    ASSERT_TRUE(CreateDirectoryA(stick.c_str(), nullptr));
+    const std::string unixStick = testsupport::UnixPath(stick);
+    auto mounted = std::make_unique<testsupport::TMountedDrive>(letter, unixStick,
+                                                                TDriveType::Removable);
+    ASSERT_TRUE(mounted->Mounted());
+    const std::string drive = std::string(1, letter) + ":\\";
+    ASSERT_EQ(static_cast<UINT>(DRIVE_REMOVABLE), GetDriveTypeA(drive.c_str()));
+    const std::string dest = drive + "Sarvello";
+    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
+    // The first file of the installation, held: its question keeps the copy waiting.
+    HANDLE held = CreateFileA((dest + "\\mrv.exe").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    Next(1);
+    Next(2);
+    SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
+    Next(3);
+    Next(4);
+    EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
+    Click(Ctl(Id::NextBtn));
+    TDialog retry = WaitForDialog(Setup->Id());
+    ASSERT_TRUE(retry.Wnd) << "no question about the held file";
+
+    mounted->Unmount();
+    mounted = std::make_unique<testsupport::TMountedDrive>(letter, unixStick, TDriveType::Fixed);
+    ASSERT_TRUE(mounted->Mounted());
+    ASSERT_EQ(static_cast<UINT>(DRIVE_FIXED), GetDriveTypeA(drive.c_str()));
+    CloseHandle(held);
+    Click(retry.Button(mrRetry));
+
+    // Portable to the end: no associations page, Finish.
+    ASSERT_TRUE(WaitUntil([&] { return OnPage(7) || OnPage(6); }));
+    ASSERT_TRUE(OnPage(7)) << "the associations page of an ordinary installation";
+    SetTicked(Id::FinishChkBx, false);
+    Click(Ctl(Id::NextBtn));
+    ASSERT_EQ(0u, Setup->WaitForExit());
+
+    EXPECT_TRUE(FileExists(dest + "\\mrv.exe"));
+    EXPECT_TRUE(FileExists(dest + "\\Basic.wmq")) << "the shared files stay on the stick";
+    EXPECT_FALSE(FileExists(dest + "\\Install.log"));
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName").Exists);
+    for (const std::string& link : Links)
+        EXPECT_FALSE(FileExists(link)) << link;
+    EXPECT_FALSE(FileExists(Shared + "Update.log"));
+    EXPECT_FALSE(FileExists(dest + "\\mrv-commands.log")) << "no association command";
+    EXPECT_EQ(Sz(dest), ReadValue(HKEY_CURRENT_USER, InstallKey, "MAINDIR").Data);
 }
 
 } // namespace

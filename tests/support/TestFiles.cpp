@@ -13,6 +13,20 @@ std::string WinePath(std::string unixPath) {
     return "Z:" + unixPath;
 }
 
+std::string UnixPath(const std::string& windowsPath) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) return {};
+    wchar_t wide[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
+    char* unix = fn(wide);
+    if (!unix) return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
 void ListTree(const std::string& folder, std::vector<std::string>& out) {
     WIN32_FIND_DATAA entry;
     win::UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &entry));

@@ -8,6 +8,8 @@ namespace testsupport {
 
 // Build-tree paths are Unix paths; Wine shows the Unix root as drive Z:.
 std::string WinePath(std::string unixPath);
+// The Unix path of a Windows path of this prefix (Wine's own mapping); empty when there is none.
+std::string UnixPath(const std::string& windowsPath);
 
 // Every file and folder in a folder tree, appended to out, so that a test can tell that nothing
 // was written.

@@ -1,5 +1,7 @@
 #include "tests/support/TestImmutable.h"
 
+#include "tests/support/TestFiles.h"
+
 #include "util/ScopedWin.h"
 
 #include <windows.h>
@@ -7,20 +9,6 @@
 namespace testsupport {
 
 namespace {
-
-std::string UnixName(const std::string& path) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    wchar_t wide[MAX_PATH] = {};
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* unix = fn(wide);
-    if (!unix) return {};
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
 
 // Wine starts Unix programs given by their Unix path.
 bool RunUnix(std::string cmd) {
@@ -40,7 +28,7 @@ bool RunUnix(std::string cmd) {
 TImmutable::TImmutable(const std::string& path) : Path(path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     Folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    Unix = UnixName(path);
+    Unix = UnixPath(path);
     if (Unix.empty() || !RunUnix("/usr/bin/chattr +i \"" + Unix + "\"")) return;
     Immutable = WaitUntilChangeable(false);
 }
