@@ -4,8 +4,10 @@
 #  - With a usable $DISPLAY: an ordinary interactive run.
 #  - Without one: a private Xvfb display with Wine's virtual desktop (so windows have frames), the
 #    wizard walked with the keyboard, a screenshot of every page it reaches in
-#    BUILD/screenshots/page-N.png, then the setup cancelled; Xvfb and the prefix's wineserver
-#    are stopped again.
+#    BUILD/screenshots/page-N.png (with the Abort/Retry/Ignore question and the close question),
+#    then the setup cancelled; Xvfb and the prefix's wineserver are stopped again.
+# SARVELLO_DPI=144 runs it at 150 % display scale (default 96); SARVELLO_SHOTS=DIR puts the
+# screenshots there instead.
 set -euo pipefail
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 build=$(cd "${1:?usage: run-setup.sh BUILD [args]}" && pwd); shift
@@ -37,10 +39,12 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # The virtual desktop as the default desktop: frames and title bars without a window manager.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${SARVELLO_DPI:-96}" /f \
+  >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -w
 
-shots=$build/screenshots
+shots=${SARVELLO_SHOTS:-$build/screenshots}
 rm -rf "$shots"; mkdir -p "$shots"
 wine "$build/setup.exe" "$@" </dev/null >/dev/null 2>&1 &
 setup_pid=$!
@@ -72,7 +76,15 @@ for page in 1 2 3 4; do
     key Escape shift+Tab shift+Tab
   fi
 done
+# The first file cannot be written while a folder stands in its place: the installing page
+# asks Abort/Retry/Ignore; the folder goes and Retry copies on.
+dest="$prefix/drive_c/Program Files (x86)/Sarvello"
+[ -d "$prefix/drive_c/Program Files (x86)" ] || dest="$prefix/drive_c/Program Files/Sarvello"
+rm -rf "$dest/mrv.exe"; mkdir -p "$dest/mrv.exe"
 key Return
+shot retry-question
+rmdir "$dest/mrv.exe"
+key r
 sleep 0.3; import -window root "$shots/page-5.png"; echo "$shots/page-5.png"
 sleep 3
 shot 6

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/CheckListAccessible.h"
+#include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "util/SystemLibrary.h"
 
@@ -12,9 +13,13 @@ namespace {
 
 constexpr const char* SelfProperty = "SarvelloCheckListBox";
 
-// The check box's side at 96 dots per inch, and the gap around it in its column.
-constexpr int CheckSize = 13;
-constexpr int CheckGap = 2;
+// The check box's side, and the gap around it in its column.
+int CheckSize() {
+    return Scale(13);
+}
+int CheckGap() {
+    return Scale(2);
+}
 
 // Visual styles are looked up at run time: the theme library is missing on Windows 2000, and
 // where it exists, the check boxes follow the user's theme.
@@ -78,7 +83,7 @@ TCheckListBox::TCheckListBox(HWND parent, int x, int y, int w, int h, int id,
     GetTextMetricsA(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(Wnd, dc);
-    const int height = std::max<int>(tm.tmHeight + 3, CheckSize + 3);
+    const int height = std::max<int>(tm.tmHeight + Scale(3), CheckSize() + Scale(3));
     SendMessageA(Wnd, LB_SETITEMHEIGHT, 0, height);
 }
 
@@ -132,7 +137,7 @@ int TCheckListBox::Selected() const {
 }
 
 int TCheckListBox::CheckColumnWidth() const {
-    return CheckSize + 2 * CheckGap;
+    return CheckSize() + 2 * CheckGap();
 }
 
 int TCheckListBox::RowHeight() const {
@@ -148,10 +153,10 @@ void TCheckListBox::Flip(int row) {
 
 void TCheckListBox::DrawCheck(HDC dc, const RECT& column, std::uint8_t state,
                               bool enabled) const {
-    RECT box{column.left + CheckGap, column.top + (column.bottom - column.top - CheckSize) / 2, 0,
-             0};
-    box.right = box.left + CheckSize;
-    box.bottom = box.top + CheckSize;
+    RECT box{column.left + CheckGap(),
+             column.top + (column.bottom - column.top - CheckSize()) / 2, 0, 0};
+    box.right = box.left + CheckSize();
+    box.bottom = box.top + CheckSize();
     const TThemeApi& theme = ThemeApi();
     if (theme.Usable()) {
         if (HTheme data = theme.Open(Wnd, L"BUTTON")) {

@@ -1,6 +1,7 @@
 #include "ui/FormHelpers.h"
 
 #include "ui/CheckListBox.h"
+#include "ui/Dpi.h"
 
 namespace ui {
 
@@ -17,14 +18,15 @@ std::string WithLineBreaks(const std::string& text) {
 HFONT DefaultFont() {
     // Made once and kept for the program's life: every control of the form uses it.
     static const HFONT font = CreateFontA(
-        -11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        -Scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
                    int w, int h, int id, DWORD exStyle, HFONT font) {
-    HWND wnd = CreateWindowExA(exStyle, cls, text.c_str(), WS_CHILD | style, x, y, w, h, parent,
+    HWND wnd = CreateWindowExA(exStyle, cls, text.c_str(), WS_CHILD | style, Scale(x), Scale(y),
+                               Scale(w), Scale(h), parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleA(nullptr), nullptr);
     if (wnd)
@@ -120,7 +122,8 @@ void RegisterPanelClass() {
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge) {
     RegisterPanelClass();
     return CreateWindowExA(WS_EX_CONTROLPARENT, PanelClassName, nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, w, h, parent,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Scale(x), Scale(y), Scale(w),
+                           Scale(h), parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleA(nullptr), new TPanelLook{colour, edge});
 }

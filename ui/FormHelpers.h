@@ -15,7 +15,8 @@ std::string WithLineBreaks(const std::string& text);
 // The font of the form's controls: 8 pt MS Sans Serif, the font the layout's sizes were made for.
 HFONT DefaultFont();
 
-// A child control at a pixel position, with the default font unless font is given.
+// A child control at a position and size of the 96-dpi layout (scaled to the display), with the
+// default font unless font is given.
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
                    int w, int h, int id, DWORD exStyle = 0, HFONT font = nullptr);
 
@@ -29,6 +30,7 @@ std::string GetText(HWND wnd);
 inline constexpr const char* PanelClassName = "SarvelloPanel";
 void RegisterPanelClass();
 // colour CLR_INVALID: the button face; edge 0: no bevel, else a DrawEdge edge (EDGE_ETCHED...).
+// Position and size as for CreateControl.
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge);
 
 } // namespace ui

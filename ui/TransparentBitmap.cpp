@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/Dpi.h"
 #include "util/ScopedWin.h"
 
 namespace ui {
@@ -21,15 +22,21 @@ TTransparentBitmap::TTransparentBitmap(const char* resourceName) {
         DeleteDC(dc);
     }
     if (transparent == CLR_INVALID) return;
-    HIMAGELIST list = ImageList_Create(info.bmWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 0);
+    // Drawn at the display's scale; the smoothing filter blends only the picture's own colours
+    // at its edges, which the mask then leaves out with the transparent colour.
+    const int width = Scale(info.bmWidth), height = Scale(info.bmHeight);
+    if (width != info.bmWidth || height != info.bmHeight)
+        bitmap.reset(ScaledBitmap(static_cast<HBITMAP>(bitmap.get()), width, height));
+    if (!bitmap) return;
+    HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 1, 0);
     if (!list) return;
     if (ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap.get()), transparent) < 0) {
         ImageList_Destroy(list);
         return;
     }
     Images = list;
-    W = info.bmWidth;
-    H = info.bmHeight;
+    W = width;
+    H = height;
 }
 
 TTransparentBitmap::~TTransparentBitmap() {

@@ -7,12 +7,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/Dpi.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
 
 namespace {
 
 constexpr const char* ClassName = "TDirectoryListBox";
+// Lengths of the 96-dpi layout, scaled where they are used.
 constexpr int RowHeight = 17;
 constexpr int LevelIndent = 12;
 constexpr int IconWidth = 16;
@@ -91,6 +93,8 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
       ProgramFiles(std::move(programFiles)), OnChange(std::move(onChange)) {
     if (!OnChange) throw std::invalid_argument("the folder list needs its change handler");
     RegisterClassOnce(WndProc);
+    // Placed in the 96-dpi layout, like every control of the form.
+    x = ui::Scale(x), y = ui::Scale(y), w = ui::Scale(w), h = ui::Scale(h);
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     GetModuleHandleA(nullptr), this);
@@ -102,7 +106,7 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
                           GetModuleHandleA(nullptr), nullptr);
     if (!Box) throw std::runtime_error("the folder list cannot be created");
     SendMessageA(Box, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-    SendMessageA(Box, LB_SETITEMHEIGHT, 0, RowHeight);
+    SendMessageA(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
 }
 
 TDirectoryListBox::~TDirectoryListBox() {
@@ -246,8 +250,8 @@ std::string TDirectoryListBox::RowText(int row) const {
 int TDirectoryListBox::RowIndent(int row) const {
     // Subfolders sit one level deeper than the open folder, whatever their row.
     if (RowIcon(row) == TFileCtrlIcon::ClosedFolder)
-        return FolderDepth(Folder) * LevelIndent + LevelIndent + 3;
-    return row * LevelIndent + 3;
+        return ui::Scale(FolderDepth(Folder) * LevelIndent + LevelIndent + 3);
+    return ui::Scale(row * LevelIndent + 3);
 }
 
 int TDirectoryListBox::SelectedRow() const {
@@ -273,7 +277,7 @@ void TDirectoryListBox::DrawRow(const DRAWITEMSTRUCT& item) const {
         GetTextExtentPoint32A(dc, "A", 1, &letter);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        TextOutA(dc, r.left + IconWidth + indent + 4, r.top + (height - letter.cy) / 2,
+        TextOutA(dc, r.left + ui::Scale(IconWidth + 4) + indent, r.top + (height - letter.cy) / 2,
                  text.c_str(), static_cast<int>(text.size()));
         SelectObject(dc, old);
     }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "ui/Dpi.h"
 #include "util/InstUtils.h"
 #include "util/SystemLibrary.h"
 
@@ -120,6 +121,8 @@ std::string NetworkText(char letter) {
 
 TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, HFONT font) {
     RegisterClassOnce(WndProc);
+    // Placed in the 96-dpi layout, like every control of the form.
+    x = ui::Scale(x), y = ui::Scale(y), w = ui::Scale(w), h = ui::Scale(h);
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "",
                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, w, h, parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
@@ -147,7 +150,7 @@ void TDriveComboBox::SetFont(HFONT font) {
     Font = font;
     SendMessageA(Combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Rows: the font's height and a little air, never lower than the drive picture.
-    const int rowHeight = std::max(FontHeight(Combo, font) + 4, FixedIcon.Height());
+    const int rowHeight = std::max(FontHeight(Combo, font) + ui::Scale(4), FixedIcon.Height());
     SendMessageA(Combo, CB_SETITEMHEIGHT, 0, rowHeight);
     // The closed box keeps the height its parent gave the control.
     RECT box{}, client{};
@@ -247,11 +250,11 @@ void TDriveComboBox::DrawEntry(const DRAWITEMSTRUCT& item) const {
                                ? RemovableIcon
                                : FixedIcon;
         const int height = r.bottom - r.top;
-        icon.Draw(dc, r.left + 2, r.top + (height - icon.Height()) / 2);
+        icon.Draw(dc, r.left + ui::Scale(2), r.top + (height - icon.Height()) / 2);
         const HGDIOBJ old = SelectObject(dc, Font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        RECT textRect{r.left + 2 + icon.Width() + IconGap, r.top, r.right, r.bottom};
+        RECT textRect{r.left + ui::Scale(2 + IconGap) + icon.Width(), r.top, r.right, r.bottom};
         // "&" in a label is a letter here, not an accelerator mark.
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

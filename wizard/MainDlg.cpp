@@ -10,6 +10,7 @@
 #include "product/UpdateLog.h"
 #include "engine/AttachFiles.h"
 #include "ui/CheckListBox.h"
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
 #include "ui/MessageDialog.h"
@@ -90,7 +91,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     InitCommonControlsEx(&icc);
 
     // Centred on the screen's work area, with a client area of the layout's size.
-    RECT frame{0, 0, FormClientWidth, FormClientHeight};
+    RECT frame{0, 0, ui::Scale(FormClientWidth), ui::Scale(FormClientHeight)};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
     const int w = frame.right - frame.left, h = frame.bottom - frame.top;
     RECT work{};

@@ -1,6 +1,7 @@
 #include "wizard/SelCompPage.h"
 
 #include "engine/AttachFiles.h"
+#include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "wizard/ControlIds.h"
@@ -122,12 +123,12 @@ void TSelCompPage::SelCompLstBxDrawItem(HDC dc, int row, const RECT& rect, HBRUS
     const int height = rect.bottom - rect.top;
     const std::string name = ResConst::ComponentNames[Form.RowComponents[static_cast<std::size_t>(row)]];
     const SIZE nameSize = TextSize(dc, name);
-    TextOutA(dc, rect.left + 2, rect.top + (height - nameSize.cy) / 2, name.c_str(),
+    TextOutA(dc, rect.left + ui::Scale(2), rect.top + (height - nameSize.cy) / 2, name.c_str(),
              static_cast<int>(name.size()));
     const std::string size =
         SizeText(RoundToClusters(Form.Choices.DestDir, SelCompLstBx->Data(row)));
     const SIZE sizeSize = TextSize(dc, size);
-    TextOutA(dc, rect.right - sizeSize.cx - 2, rect.top + (height - sizeSize.cy) / 2,
+    TextOutA(dc, rect.right - sizeSize.cx - ui::Scale(2), rect.top + (height - sizeSize.cy) / 2,
              size.c_str(), static_cast<int>(size.size()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "wizard/ControlIds.h"
 #include "wizard/WizardTexts.h"
@@ -36,9 +37,10 @@ HWND FittedCheckBox(HWND sheet, const char* text, int x, int y, int w, int id) {
     GetWindowRect(box, &textSize);
     GetClientRect(sheet, &sheetRect);
     const int boxAndGap = GetSystemMetrics(SM_CXMENUCHECK) + 8;
-    const int width = std::min<int>(std::max<int>(w, textSize.right - textSize.left + boxAndGap),
-                                    sheetRect.right - x - 4);
-    SetWindowPos(box, nullptr, 0, 0, width, CheckBoxHeight,
+    const int width =
+        std::min<int>(std::max<int>(ui::Scale(w), textSize.right - textSize.left + boxAndGap),
+                      sheetRect.right - ui::Scale(x + 4));
+    SetWindowPos(box, nullptr, 0, 0, width, ui::Scale(CheckBoxHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return box;
 }
@@ -47,15 +49,19 @@ HWND WrappedLabel(HWND parent, const char* text, int x, int y, int w, int h, int
     return CreateControl(parent, "STATIC", ui::WithLineBreaks(text), Label, x, y, w, h, id);
 }
 
-HBITMAP LoadBitmapResource(const char* name) {
-    return static_cast<HBITMAP>(
+// The picture at the display's scale: w × h of the 96-dpi layout.
+HBITMAP LoadBitmapResource(const char* name, int w, int h) {
+    win::UniqueGdiObject original(
         LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    return ui::ScaledBitmap(static_cast<HBITMAP>(original.get()), ui::Scale(w), ui::Scale(h));
 }
 
 HWND Image(HWND parent, HBITMAP bitmap, int x, int y, int w, int h, int id) {
     HWND img = CreateControl(parent, "STATIC", "", WS_VISIBLE | SS_BITMAP, x, y, w, h, id);
     if (bitmap) SendMessageA(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
-    SetWindowPos(img, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The static sizes itself to the picture; the layout decides.
+    SetWindowPos(img, nullptr, ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return img;
 }
 
@@ -63,17 +69,17 @@ void BuildFrame(HWND form, TWizardControls& c) {
     // The title band: white, painted by itself.
     c.TopPanel = ui::CreatePanel(form, 0, 0, FormClientWidth, 46, Id::TopPanel, RGB(255, 255, 255),
                                  EDGE_ETCHED);
-    c.TopFont.reset(CreateFontA(-15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    c.TopFont.reset(CreateFontA(-ui::Scale(15), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_SWISS, "Arial"));
     c.TopLbl =
         NaturalLabel(c.TopPanel, "", 20, 14, Id::TopLbl, static_cast<HFONT>(c.TopFont.get()));
-    c.LogoSmall.reset(LoadBitmapResource("LOGOSMALL"));
+    c.LogoSmall.reset(LoadBitmapResource("LOGOSMALL", 34, 34));
     c.LogoSmallImage = Image(c.TopPanel, static_cast<HBITMAP>(c.LogoSmall.get()), 440, 6, 34, 34,
                              Id::LogoSmallImage);
 
     // The picture column and its separator; the separator stops at the line above the buttons.
-    c.Logo.reset(LoadBitmapResource("LOGO"));
+    c.Logo.reset(LoadBitmapResource("LOGO", 120, 260));
     c.LogoImage = Image(form, static_cast<HBITMAP>(c.Logo.get()), 1, 46, 120, 260, Id::LogoImage);
     // Two-pixel etched lines; an etched static grows by an edge of its own.
     ui::CreatePanel(form, 121, 46, 2, 306 - 46, Id::LeftSeparator, CLR_INVALID, EDGE_ETCHED);
@@ -119,7 +125,7 @@ void BuildPages(TWizardControls& c) {
 
     p = c.PgCtrl[5].Wnd;
     const HWND installing = NaturalLabel(p, T::Installing, 11, 170, Id::InstallingLbl);
-    c.InstallingFont.reset(CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    c.InstallingFont.reset(CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                        DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
     // The component's name follows "Installing" with a gap, also where the font runs wider
@@ -127,9 +133,11 @@ void BuildPages(TWizardControls& c) {
     RECT installingRect{};
     GetWindowRect(installing, &installingRect);
     MapWindowPoints(nullptr, p, reinterpret_cast<POINT*>(&installingRect), 2);
-    const int componentX = std::max<int>(58, installingRect.right + 4);
-    c.InstallingLbl2 = NaturalLabel(p, "", componentX, 170, Id::InstallingLbl2,
+    c.InstallingLbl2 = NaturalLabel(p, "", 58, 170, Id::InstallingLbl2,
                                     static_cast<HFONT>(c.InstallingFont.get()));
+    const int componentX = std::max<int>(ui::Scale(58), installingRect.right + ui::Scale(4));
+    SetWindowPos(c.InstallingLbl2, nullptr, componentX, ui::Scale(170), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     NaturalLabel(p, T::PleaseWait, 290, 170, Id::InstallingWaitLbl);
     c.InstallingProgressBar = CreateControl(p, PROGRESS_CLASSA, "", WS_VISIBLE, 11, 190, 345, 16,
                                             Id::InstallingProgressBar);

@@ -168,7 +168,23 @@ const TPlace Layout[] = {
     {Id::FinishChkBx, SheetX + 40, SheetY + 190, 180, 0, AtLeastWidth},
 };
 
+// At another display scale (./dev test runs this again at 144 dots per inch) every length is
+// the layout's scaled, within the pixel that rounding at each level of parents may cost.
+int ScreenDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
+    const int dpi = ScreenDpi();
+    const int slack = dpi == 96 ? 0 : 1;
+    auto scaled = [&](int length) { return MulDiv(length, dpi, 96); };
+    RECT client{};
+    GetClientRect(Form, &client);
+    EXPECT_NEAR(scaled(492), client.right, slack);
+    EXPECT_NEAR(scaled(351), client.bottom, slack);
     for (const auto& place : Layout) {
         const HWND control = Ctl(place.Id);
         ASSERT_TRUE(control) << "no control " << place.Id;
@@ -176,23 +192,24 @@ TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
         GetWindowRect(control, &r);
         MapWindowPoints(nullptr, Form, reinterpret_cast<POINT*>(&r), 2);
         const int w = r.right - r.left, h = r.bottom - r.top;
-        SCOPED_TRACE("control " + std::to_string(place.Id));
+        SCOPED_TRACE("control " + std::to_string(place.Id) + " at " + std::to_string(dpi) +
+                     " dpi");
         if (place.Fit == AtLeastLeft) {
-            EXPECT_GE(r.left, place.X);
+            EXPECT_GE(r.left, scaled(place.X) - slack);
         } else {
-            EXPECT_EQ(place.X, r.left);
+            EXPECT_NEAR(scaled(place.X), r.left, slack);
         }
-        EXPECT_EQ(place.Y, r.top);
+        EXPECT_NEAR(scaled(place.Y), r.top, slack);
         switch (place.Fit) {
         case Exact:
-            EXPECT_EQ(place.W, w);
-            EXPECT_EQ(place.H, h);
+            EXPECT_NEAR(scaled(place.W), w, slack);
+            EXPECT_NEAR(scaled(place.H), h, slack);
             break;
         case Width:
-            EXPECT_EQ(place.W, w);
+            EXPECT_NEAR(scaled(place.W), w, slack);
             break;
         case AtLeastWidth:
-            EXPECT_GE(w, place.W);
+            EXPECT_GE(w, scaled(place.W) - slack);
             break;
         case Position:
         case AtLeastLeft:

@@ -13,6 +13,7 @@
 #include "engine/AttachFiles.h"
 #include "tests/support/SampleProduct.h"
 #include "ui/CheckListBox.h"
+#include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "wizard/MainDlg.h"
@@ -89,7 +90,8 @@ class ComponentRows : public testing::Test {
     }
 
     // What the row must look like right of the check column: the name 2 pixels in, the size 2
-    // pixels from the right edge, both centred vertically, in one colour on the row's colour.
+    // pixels from the right edge (at 96 dpi), both centred vertically, in one colour on the row's
+    // colour.
     void DrawExpected(TCanvas& canvas, int left, const std::string& name, const std::string& size,
                       COLORREF text, int background) const {
         HWND list = Form->SelCompPage.SelCompLstBx->Handle();
@@ -101,9 +103,9 @@ class ComponentRows : public testing::Test {
         SIZE n{}, s{};
         GetTextExtentPoint32A(canvas.Dc, name.c_str(), static_cast<int>(name.size()), &n);
         GetTextExtentPoint32A(canvas.Dc, size.c_str(), static_cast<int>(size.size()), &s);
-        TextOutA(canvas.Dc, left + 2, (canvas.H - n.cy) / 2, name.c_str(),
+        TextOutA(canvas.Dc, left + ui::Scale(2), (canvas.H - n.cy) / 2, name.c_str(),
                  static_cast<int>(name.size()));
-        TextOutA(canvas.Dc, canvas.W - s.cx - 2, (canvas.H - s.cy) / 2, size.c_str(),
+        TextOutA(canvas.Dc, canvas.W - s.cx - ui::Scale(2), (canvas.H - s.cy) / 2, size.c_str(),
                  static_cast<int>(size.size()));
     }
 

@@ -1,0 +1,39 @@
+#include "ui/Dpi.h"
+
+namespace ui {
+
+int LayoutDpi() {
+    static const int dpi = [] {
+        const HDC screen = GetDC(nullptr);
+        const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(nullptr, screen);
+        return d > 0 ? d : 96;
+    }();
+    return dpi;
+}
+
+int Scale(int length96) {
+    return MulDiv(length96, LayoutDpi(), 96);
+}
+
+HBITMAP ScaledBitmap(HBITMAP bitmap, int width, int height) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return nullptr;
+    if (info.bmWidth == width && info.bmHeight == height)
+        return static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0));
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+    const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ oldFrom = SelectObject(from, bitmap), oldTo = SelectObject(to, scaled);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    return scaled;
+}
+
+} // namespace ui
