@@ -49,9 +49,14 @@ void SizeToText(HWND label) {
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
     RECT r{0, 0, 0, 0};
     DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    // Room to spare, a space and 2 %: some renderers draw a line of glyphs a little wider than
+    // its measure (Wine's X11 one does, by up to 1.5 %), and the last character would be cut.
+    SIZE space{};
+    GetTextExtentPoint32A(dc, " ", 1, &space);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
+    const int spare = space.cx + r.right / 50;
+    SetWindowPos(label, nullptr, 0, 0, text.empty() ? 0 : r.right + spare, r.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }

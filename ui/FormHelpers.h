@@ -20,7 +20,8 @@ HFONT DefaultFont();
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
                    int w, int h, int id, DWORD exStyle = 0, HFONT font = nullptr);
 
-// Resizes a single-line label to the extent of its text in its own font.
+// Resizes a single-line label to the extent of its text in its own font, with a little room to
+// spare.
 void SizeToText(HWND label);
 
 std::string GetText(HWND wnd);
