@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/Robot.h"
+#include "tests/e2e/WizardFixture.h"
 #include "tests/support/MountManager.h"
 #include "tests/support/TestFiles.h"
 #include "wizard/ControlIds.h"
@@ -25,38 +25,7 @@ using testsupport::TDriveType;
 using testsupport::TMountedDrive;
 namespace Id = WizardIds;
 
-constexpr const char* ProductKey = "Software\\Sarvello Word Processor";
 
-void DeleteKeyTree(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[256];
-    for (;;) {
-        DWORD len = sizeof name;
-        if (RegEnumKeyExA(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        DeleteKeyTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path);
-}
-
-void DeleteTree(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!std::strcmp(fd.cFileName, ".") || !std::strcmp(fd.cFileName, "..")) continue;
-            const std::string path = folder + "\\" + fd.cFileName;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 void MakeFolders(const std::string& path) {
     for (std::size_t at = 2; at != std::string::npos;) {
@@ -94,7 +63,7 @@ std::string Temp() {
 class DestDirPage : public testing::Test {
   protected:
     void Start(const std::string& arguments = {}) {
-        DeleteKeyTree(HKEY_CURRENT_USER, ProductKey);
+        e2e::DeleteTree(HKEY_CURRENT_USER, e2e::ProductKey);
         Setup = std::make_unique<TProcess>(SetupPath(), Env, arguments);
         ASSERT_TRUE(Setup->Started());
         ASSERT_TRUE(WaitUntil([&] {
@@ -106,8 +75,8 @@ class DestDirPage : public testing::Test {
     }
     void TearDown() override {
         Setup.reset();
-        DeleteKeyTree(HKEY_CURRENT_USER, ProductKey);
-        DeleteTree(TempFolder);
+        e2e::DeleteTree(HKEY_CURRENT_USER, e2e::ProductKey);
+        e2e::DeleteFolderTree(TempFolder);
     }
 
     HWND Ctl(int id) const { return FindById(Form, id); }
@@ -238,7 +207,7 @@ TEST_F(DestDirPage, TheDestinationArgumentIsTidiedWhenPageTwoIsLeft) {
 
 TEST_F(DestDirPage, InstallsIntoTheTidiedFolderAndSavesIt) {
     const std::string root = "R:\\sarvello-e2e-dest-" + std::to_string(GetCurrentProcessId());
-    DeleteTree(root);
+    e2e::DeleteFolderTree(root);
     ASSERT_NO_FATAL_FAILURE(Start());
     Type("  " + root + "\\Sarvello\\ ");
     Next(3);
@@ -261,7 +230,7 @@ TEST_F(DestDirPage, InstallsIntoTheTidiedFolderAndSavesIt) {
         RegCloseKey(key);
     }
     EXPECT_EQ(root + "\\Sarvello", std::string(saved));
-    DeleteTree(root);
+    e2e::DeleteFolderTree(root);
 }
 
 TEST_F(DestDirPage, BrowsingWithTheListAndTheDriveBox) {
@@ -315,8 +284,8 @@ TEST_F(DestDirPage, BrowsingWithTheListAndTheDriveBox) {
 
     Setup.reset();
     RemoveDirectoryA(product.c_str());
-    DeleteTree(base);
-    DeleteTree("R:\\sarvello-e2e-dest-" + pid);
+    e2e::DeleteFolderTree(base);
+    e2e::DeleteFolderTree("R:\\sarvello-e2e-dest-" + pid);
 }
 
 // The folders drives are defined over; removed at the end.
@@ -331,7 +300,7 @@ class TDriveFolders {
         MakeFolders(Windows + "\\stick");
         MakeFolders(Windows + "\\disk");
     }
-    ~TDriveFolders() { DeleteTree(Windows); }
+    ~TDriveFolders() { e2e::DeleteFolderTree(Windows); }
     TDriveFolders(const TDriveFolders&) = delete;
     TDriveFolders& operator=(const TDriveFolders&) = delete;
     std::string Unix, Windows;
@@ -442,14 +411,3 @@ TEST_F(DestDirPage, ADriveGoneAndAnotherComeBetweenTwoPollsCompareAsMasks) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--setup=", 8) == 0) robot::SetSetupPath(argv[i] + 8);
-    if (robot::SetupPath().empty()) {
-        std::fprintf(stderr, "usage: %s --setup=PATH-OF-SETUP.EXE\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
-}

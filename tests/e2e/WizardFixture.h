@@ -241,6 +241,17 @@ class Wizard : public testing::Test {
     HWND Form = nullptr;
 };
 
+// A fresh folder root\Sarvello for an installation, with the file name in it held open without
+// sharing, as another program would: its copy fails until the handle is closed.
+inline HANDLE PrepareDestinationWithHeldFile(const std::string& root, const std::string& name) {
+    DeleteFolderTree(root);
+    const std::string dest = root + "\\Sarvello";
+    if (!CreateDirectoryA(root.c_str(), nullptr) || !CreateDirectoryA(dest.c_str(), nullptr))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileA((dest + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 inline bool Ticked(HWND box) {
     return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

@@ -321,13 +321,8 @@ TEST_F(Wizard, EveryReachablePageWithItsButtonsQuestionsAndKeys) {
 TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     const std::string root = "R:\\sarvello-e2e-" + std::to_string(GetCurrentProcessId());
     const std::string dest = root + "\\Sarvello";
-    DeleteFolderTree(root);
-    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
-    // The first file of the installation, held open without sharing: its copy fails until the
-    // handle is closed.
-    HANDLE held = CreateFileA((dest + "\\mrv.exe").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The first file of the installation is held.
+    HANDLE held = PrepareDestinationWithHeldFile(root, "mrv.exe");
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
 
     Click(Ctl(Id::NextBtn));
@@ -385,11 +380,7 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
 TEST_F(Wizard, EnterTwiceOnTheReadyPageOnlyStartsCopying) {
     const std::string root = "R:\\sarvello-e2e-enter-" + std::to_string(GetCurrentProcessId());
     const std::string dest = root + "\\Sarvello";
-    DeleteFolderTree(root);
-    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
-    HANDLE held = CreateFileA((dest + "\\Basic.wmq").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = PrepareDestinationWithHeldFile(root, "Basic.wmq");
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
 
     for (std::uint8_t page = 1; page <= 2; ++page) {
@@ -499,14 +490,3 @@ TEST_F(Wizard, OrdinaryInstallationClosedOnTheAssociationsPage) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--setup=", 8) == 0) robot::SetSetupPath(argv[i] + 8);
-    if (robot::SetupPath().empty()) {
-        std::fprintf(stderr, "usage: %s --setup=PATH-OF-SETUP.EXE\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
-}
