@@ -1,14 +1,9 @@
 // payload_bench inflate PAYLOAD RUNS   the archive's load (inflate + index) against a bare zlib
 //                                      loop over the same stream, taking turns, in one process
-// payload_bench memory SETUP_EXE       peak working set of the setup on its welcome page against
-//                                      a bare Win32 window program, both measured from outside
-// payload_bench window                 that bare window program (started by "memory")
 #include "engine/AttachFiles.h"
-#include "util/ScopedWin.h"
 
 #include <windows.h>
 
-#include <psapi.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -87,97 +82,11 @@ int Inflate(const char* path, int runs) {
     return 0;
 }
 
-LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(w, m, wp, lp);
-}
-
-int Window() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = BareProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "PayloadBenchBareWindow";
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, wc.lpszClassName, "bare window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 500, 360, nullptr, nullptr, wc.hInstance,
-                             nullptr);
-    if (!w) return 1;
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageA(&msg);
-    return 0;
-}
-
-struct TSearch {
-    DWORD Pid;
-    bool Found;
-};
-
-BOOL CALLBACK HasVisibleWindow(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<TSearch*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == s->Pid && IsWindowVisible(w)) {
-        s->Found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Starts a program, waits until it shows a window and has settled, reads its peak working set.
-SIZE_T PeakWorkingSet(std::string commandLine) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
-        return 0;
-    win::UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    TSearch s{pi.dwProcessId, false};
-    for (int i = 0; i < 400 && !s.Found; ++i) {
-        Sleep(25);
-        EnumWindows(HasVisibleWindow, reinterpret_cast<LPARAM>(&s));
-    }
-    WaitForInputIdle(process.get(), 5000);
-    Sleep(300); // let the first paint finish
-    PROCESS_MEMORY_COUNTERS pmc{};
-    pmc.cb = sizeof pmc;
-    const SIZE_T peak = s.Found && GetProcessMemoryInfo(process.get(), &pmc, sizeof pmc)
-                            ? pmc.PeakWorkingSetSize
-                            : 0;
-    TerminateProcess(process.get(), 0);
-    WaitForSingleObject(process.get(), 10000);
-    return peak;
-}
-
-int Memory(const char* setup) {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const SIZE_T bare = PeakWorkingSet("\"" + std::string(self) + "\" window");
-    const SIZE_T wizard = PeakWorkingSet("\"" + std::string(setup) + "\"");
-    if (!bare || !wizard) {
-        std::printf("peak working set: could not measure (bare %lu, setup %lu)\n",
-                    static_cast<unsigned long>(bare), static_cast<unsigned long>(wizard));
-        return 1;
-    }
-    std::printf("peak working set: setup on its welcome page %.1f MB, bare window %.1f MB, "
-                "difference %.1f MB\n",
-                wizard / 1048576.0, bare / 1048576.0,
-                (static_cast<double>(wizard) - static_cast<double>(bare)) / 1048576.0);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "inflate" && argc == 4) return Inflate(argv[2], std::atoi(argv[3]));
-    if (mode == "memory" && argc == 3) return Memory(argv[2]);
-    if (mode == "window") return Window();
-    std::fputs("usage: payload_bench inflate PAYLOAD RUNS | memory SETUP_EXE | window\n", stderr);
+    std::fputs("usage: payload_bench inflate PAYLOAD RUNS\n", stderr);
     return 2;
 }

@@ -20,4 +20,4 @@ if mount -t tmpfs -o size=64m tmpfs "$drive" 2>/dev/null; then
 else
   echo "(writing to the disk: no tmpfs could be mounted; expect write-back noise)"
 fi
-wine "$exe" "Z:$(readlink -f "$payload" | tr / '\\')" "${COPY_BENCH_ROUNDS:-7}" "$target"
+${SARVELLO_PIN:-} wine "$exe" "Z:$(readlink -f "$payload" | tr / '\\')" "${COPY_BENCH_ROUNDS:-15}" "$target"
