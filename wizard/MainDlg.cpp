@@ -34,14 +34,15 @@ constexpr UINT DriveTimerPeriod = 1000;
 constexpr DWORD FormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
 
-void RegisterFormClass(WNDPROC proc) {
+void RegisterFormClass(WNDPROC proc, HICON icon) {
     WNDCLASSA wc{};
     const HINSTANCE inst = GetModuleHandleA(nullptr);
     if (GetClassInfoA(inst, Id::FormClassName, &wc)) return;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = DLGWINDOWEXTRA; // the dialog manager keeps its state there
     wc.hInstance = inst;
-    wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(1));
+    // The class icon also gives the title bar its small picture.
+    wc.hIcon = icon;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = Id::FormClassName;
@@ -85,7 +86,9 @@ void RouteDialogKeys(MSG& msg) {
 } // namespace
 
 TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
-    RegisterFormClass(WndProc);
+    // The application's icon, loaded once: the class's and the taskbar's.
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+    RegisterFormClass(WndProc, icon);
     ui::RegisterPanelClass();
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
@@ -102,11 +105,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
                     GetModuleHandleA(nullptr), this);
     if (!Wnd) throw std::runtime_error("the wizard window cannot be created");
 
-    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-    if (icon) {
-        SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SendMessageA(Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    }
+    if (icon) SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 
     BuildWizardLayout(Wnd, Controls);
     DestDirPage.Build(Controls.PgCtrl[2].Wnd);
