@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "engine/AttachFiles.h"
+
+namespace probe {
+struct EInNamespace : std::exception {};
+struct TOuter {
+    struct EInner : std::exception {};
+};
+} // namespace probe
 
 namespace {
 
@@ -20,6 +28,10 @@ TEST(ErrorReport, ClassNamesReadAsInTheSource) {
     EXPECT_EQ("EPayloadDamaged", ui::ErrorClassName(EPayloadDamaged("x")));
     EXPECT_EQ("runtime_error", ui::ErrorClassName(std::runtime_error("x")));
     EXPECT_EQ("bad_alloc", ui::ErrorClassName(std::bad_alloc()));
+    // Nested names, and a library class whose mangled name carries an abi tag.
+    EXPECT_EQ("probe::EInNamespace", ui::ErrorClassName(probe::EInNamespace()));
+    EXPECT_EQ("probe::TOuter::EInner", ui::ErrorClassName(probe::TOuter::EInner()));
+    EXPECT_EQ("ios_base::failure", ui::ErrorClassName(std::ios_base::failure("x")));
 }
 
 struct TShownBox {
