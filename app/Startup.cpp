@@ -27,9 +27,11 @@ struct TShellLifetime {
 // The wizard: one reference, released by shutdown before the payload archive.
 std::unique_ptr<TMainDlgForm> MainDlgForm;
 
-// Startup step 5 and shutdown step 3: the global AttachedFiles.
+// Startup step 5 and shutdown step 3: the global AttachedFiles. The payload inflates on a
+// helper thread while the wizard builds its windows; the wizard's construction joins it before
+// it reads the choices, so a damaged payload still stops the setup before anything is shown.
 void OpenPayload() {
-    AttachedFiles = new TAttachedFiles();
+    AttachedFiles = new TAttachedFiles(InBackground);
 }
 void ClosePayload() {
     // Also deletes the setup's leftover temporary files.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,15 +34,30 @@ class EPayloadDamaged : public std::runtime_error {
 
 inline constexpr int QueueCount = 6;
 
+// Asks the archive to inflate and index on a helper thread of its own; WaitLoaded joins it.
+struct TInBackground {};
+inline constexpr TInBackground InBackground{};
+
 class TAttachedFiles {
   public:
     // Opens the resource "FILES" of type "FILES" of this executable.
     TAttachedFiles();
+    // The same, inflating and indexing on a helper thread while the caller goes on (start-up
+    // builds the wizard's windows meanwhile). Nothing of the payload may be read before
+    // WaitLoaded has returned.
+    explicit TAttachedFiles(TInBackground);
     // From a zlib stream held by the caller (tests, tools); only the inflated copy is kept.
     TAttachedFiles(const std::uint8_t* compressed, std::size_t count);
+    // The same on a helper thread; the stream must stay until WaitLoaded has returned.
+    TAttachedFiles(const std::uint8_t* compressed, std::size_t count, TInBackground);
+    // Waits for a load still under way (its payload is never released under it).
     ~TAttachedFiles();
     TAttachedFiles(const TAttachedFiles&) = delete;
     TAttachedFiles& operator=(const TAttachedFiles&) = delete;
+
+    // Joins a load on the helper thread and raises what it raised (EPayloadDamaged, out of
+    // memory), at every call. Returns at once for an archive loaded by its constructor.
+    void WaitLoaded();
 
     // Writes one entry (looked up by name when entry is null) to target; asks Abort/Retry/Ignore
     // when it cannot. False only when the user chose Abort.
@@ -67,6 +83,14 @@ class TAttachedFiles {
 
   private:
     void Load(const std::uint8_t* compressed, std::size_t count);
+    void StartLoading(const std::uint8_t* compressed, std::size_t count);
+    friend struct TBackgroundLoad; // the helper thread's body
+
+    // The load on the helper thread: its stream, its thread (a Win32 handle) and its error.
+    const std::uint8_t* Compressed = nullptr;
+    std::size_t CompressedCount = 0;
+    void* Loader = nullptr;
+    std::exception_ptr LoadError;
     bool QueueFile(const TAttachedFile& file, const std::string& target, std::uint8_t queue,
                    std::uint8_t requestedPolicy, std::uint8_t policy);
 };

@@ -5,20 +5,77 @@
 
 #include <windows.h>
 
+#include <process.h>
+
 #include <cstdlib>
 
 TAttachedFiles* AttachedFiles = nullptr;
 
-TAttachedFiles::TAttachedFiles() {
-    // The resource lives in the loaded image: read only, never copied, never released.
+namespace {
+
+// The payload resource of this executable: read only, part of the loaded image, never copied
+// and never released.
+const std::uint8_t* PayloadResource(std::size_t& count) {
     HRSRC resource = FindResourceA(nullptr, "FILES", "FILES");
     if (!resource) throw EPayloadDamaged(Payload::DamagedMessage("it carries no product files"));
-    const DWORD count = SizeofResource(nullptr, resource);
+    count = SizeofResource(nullptr, resource);
     HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes || count == 0)
         throw EPayloadDamaged(Payload::DamagedMessage("its product files cannot be read"));
-    Load(static_cast<const std::uint8_t*>(bytes), count);
+    return static_cast<const std::uint8_t*>(bytes);
+}
+
+} // namespace
+
+struct TBackgroundLoad {
+    static unsigned __stdcall Run(void* archive) {
+        auto* self = static_cast<TAttachedFiles*>(archive);
+        try {
+            self->Load(self->Compressed, self->CompressedCount);
+        } catch (...) {
+            self->LoadError = std::current_exception();
+        }
+        return 0;
+    }
+};
+
+TAttachedFiles::TAttachedFiles() {
+    std::size_t count = 0;
+    const std::uint8_t* bytes = PayloadResource(count);
+    Load(bytes, count);
+}
+
+TAttachedFiles::TAttachedFiles(TInBackground) {
+    std::size_t count = 0;
+    const std::uint8_t* bytes = PayloadResource(count);
+    StartLoading(bytes, count);
+}
+
+TAttachedFiles::TAttachedFiles(const std::uint8_t* compressed, std::size_t count, TInBackground) {
+    StartLoading(compressed, count);
+}
+
+void TAttachedFiles::StartLoading(const std::uint8_t* compressed, std::size_t count) {
+    Compressed = compressed;
+    CompressedCount = count;
+    // _beginthreadex, not CreateThread: the load uses the C runtime. A helper that cannot be
+    // started leaves the load to the caller's thread.
+    const std::uintptr_t h = _beginthreadex(nullptr, 0, TBackgroundLoad::Run, this, 0, nullptr);
+    if (h)
+        Loader = reinterpret_cast<void*>(h);
+    else
+        Load(compressed, count);
+}
+
+
+void TAttachedFiles::WaitLoaded() {
+    if (Loader) {
+        WaitForSingleObject(Loader, INFINITE);
+        CloseHandle(Loader);
+        Loader = nullptr;
+    }
+    if (LoadError) std::rethrow_exception(LoadError);
 }
 
 TAttachedFiles::TAttachedFiles(const std::uint8_t* compressed, std::size_t count) {
@@ -37,6 +94,11 @@ void TAttachedFiles::Load(const std::uint8_t* compressed, std::size_t count) {
 }
 
 TAttachedFiles::~TAttachedFiles() {
+    if (Loader) {
+        WaitForSingleObject(Loader, INFINITE);
+        CloseHandle(Loader);
+        Loader = nullptr;
+    }
     PublicFiles.clear();
     for (auto& queue : Queues)
         queue.clear();

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <exception>
+
 #include "product/Associations.h"
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
@@ -104,6 +106,16 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
                     work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr,
                     GetModuleHandleA(nullptr), this);
     if (!Wnd) throw std::runtime_error("the wizard window cannot be created");
+    // An error out of the rest of the construction (a damaged payload, say) takes the window
+    // with it: its procedure must not meet this object once it is gone, and nothing of the
+    // wizard stays on screen while the error is reported.
+    struct TDestroyOnError {
+        HWND& Wnd;
+        int Pending = std::uncaught_exceptions();
+        ~TDestroyOnError() {
+            if (std::uncaught_exceptions() > Pending && Wnd) DestroyWindow(Wnd);
+        }
+    } destroyOnError{Wnd};
 
     if (icon) SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 
@@ -118,6 +130,10 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
 
+    // The payload may still be inflating on its helper thread while the windows above were
+    // built. It must be whole before anything else happens: a damaged one stops the setup here,
+    // before the choices are read (no registry key is opened) and before anything is shown.
+    Files.WaitLoaded();
     LoadChoices(Choices, GetCommandLineA());
     SelCompPage.FillRows(Choices.CheckStates);
     SetTicked(Controls.InstallToAllChkBx, Choices.InstallToAll);

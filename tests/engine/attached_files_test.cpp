@@ -114,6 +114,40 @@ TEST_F(AttachedFilesTest, DamagedBufferThrowsAndWritesNothing) {
     EXPECT_TRUE(TempContents().empty());
 }
 
+TEST_F(AttachedFilesTest, BackgroundLoadGivesTheSameArchiveAndItsErrorsAtTheJoin) {
+    const auto good = PackEntries({{"mrv.exe", std::string(70'000, 'x')}, {"empty.txt", ""}});
+    {
+        TAttachedFiles archive(good.data(), good.size(), InBackground);
+        archive.WaitLoaded();
+        archive.WaitLoaded(); // a second join is harmless
+        ASSERT_EQ(2u, archive.Files.size());
+        EXPECT_EQ("mrv.exe", archive.Files[0]->Name);
+        EXPECT_EQ(70'000, archive.Files[0]->Size);
+        EXPECT_EQ(archive.DataSize, archive.Files[1]->DataOffset);
+    }
+    // A damaged stream: the constructor returns, the join raises, every time.
+    const std::vector<std::uint8_t> cut(good.begin(), good.end() - 5);
+    {
+        TAttachedFiles archive(cut.data(), cut.size(), InBackground);
+        EXPECT_THROW(archive.WaitLoaded(), EPayloadDamaged);
+        EXPECT_THROW(archive.WaitLoaded(), EPayloadDamaged);
+        EXPECT_TRUE(archive.Files.empty());
+        EXPECT_EQ(nullptr, archive.Data);
+    }
+    // Released without a join: the destructor waits for the helper instead of freeing under it.
+    for (int i = 0; i < 8; ++i) {
+        TAttachedFiles released(good.data(), good.size(), InBackground);
+        TAttachedFiles damaged(cut.data(), cut.size(), InBackground);
+    }
+    // The executable's own resource, as start-up opens it.
+    TAttachedFiles now;
+    TAttachedFiles later(InBackground);
+    later.WaitLoaded();
+    ASSERT_EQ(now.Files.size(), later.Files.size());
+    ASSERT_EQ(now.DataSize, later.DataSize);
+    EXPECT_EQ(0, std::memcmp(now.Data, later.Data, static_cast<std::size_t>(now.DataSize)));
+}
+
 // The component a payload entry belongs to: the first pattern list that names it or a prefix
 // of it, compared without regard to case; -1 for none, -2 when two components claim it.
 int ComponentOf(const std::string& name) {

@@ -26,27 +26,31 @@ struct TDialogs {
     DWORD ProcessId;
     std::vector<HWND> Boxes;
     std::string Others; // what else the process shows, for the failure message
+    int VisibleOthers = 0;
+    int Wizards = 0; // wizard windows, shown or hidden
 };
 
 BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
     auto* d = reinterpret_cast<TDialogs*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    char cls[16] = {};
+    char cls[32] = {};
     GetClassNameA(window, cls, sizeof cls);
     if (owner != d->ProcessId) return TRUE;
+    if (std::string(cls) == "TMainDlgForm") ++d->Wizards;
     if (std::string(cls) == "#32770" && IsWindowVisible(window)) {
         d->Boxes.push_back(window);
     } else {
         char text[128] = {};
         GetWindowTextA(window, text, sizeof text);
         d->Others += std::string(" [") + cls + " \"" + text + "\"]";
+        d->VisibleOthers += IsWindowVisible(window) ? 1 : 0;
     }
     return TRUE;
 }
 
 TDialogs DialogsOf(DWORD processId) {
-    TDialogs d{processId, {}, {}};
+    TDialogs d{processId, {}, {}, 0, 0};
     EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&d));
     return d;
 }
@@ -222,7 +226,7 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         win::UniqueHandle process(pi.hProcess);
         TProcessGuard guard{process.get()};
 
-        TDialogs shown{pi.dwProcessId, {}, {}};
+        TDialogs shown{pi.dwProcessId, {}, {}, 0, 0};
         for (int i = 0; i < 600 && shown.Boxes.empty(); ++i) { // bounded wait for the message
             if (WaitForSingleObject(process.get(), 50) == WAIT_OBJECT_0) break;
             shown = DialogsOf(pi.dwProcessId);
@@ -232,6 +236,10 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         GetExitCodeProcess(process.get(), &early);
         ASSERT_EQ(1u, boxes.size()) << "expected one message box; exit code " << early
                                     << ", other windows:" << shown.Others;
+        // The payload inflates while the wizard builds its windows; a damaged one takes them
+        // away before its message, so that the message is all the user sees.
+        EXPECT_EQ(0, shown.Wizards) << "windows:" << shown.Others;
+        EXPECT_EQ(0, shown.VisibleOthers) << "windows:" << shown.Others;
         EXPECT_EQ(ResConst::SetupTitle, Text(boxes[0]));
         const std::string message = Text(GetDlgItem(boxes[0], 0xFFFF));
         EXPECT_EQ(0u, message.rfind("The setup file is damaged: ", 0)) << message;
