@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <stdexcept>
 
 #include "product/Associations.h"
 #include "product/Choices.h"
@@ -119,25 +120,24 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
 
     if (icon) SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 
-    BuildWizardLayout(Wnd, Controls);
-    DestDirPage.Build(Controls.PgCtrl[2].Wnd);
-    SelCompPage.Build(Controls.PgCtrl[3].Wnd);
+    // Every child window costs a round trip to the window server: the frame and the welcome
+    // page come now, the other pages when first entered or while the wizard waits for input.
+    // The destination page comes now as well: its drive box takes the drive mask that the drive
+    // timer compares with, and its folder list opens at the destination before the form counts
+    // as constructed (a drive attached while the first pages show is proposed on it).
+    BuildWizardFrame(Wnd, Controls);
     SendMessageA(Wnd, DM_SETDEFID, Id::NextBtn, 0);
-
-    SetWindowTextA(Controls.WelcomeLbl, ui::WithLineBreaks(FormatWithEmpty(T::Welcome)).c_str());
-    SetWindowTextA(Controls.FinishLbl, ui::WithLineBreaks(FormatWithEmpty(T::Finish)).c_str());
-
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
+    BuildPage(0);
+    BuildPage(2);
 
     // The payload may still be inflating on its helper thread while the windows above were
     // built. It must be whole before anything else happens: a damaged one stops the setup here,
     // before the choices are read (no registry key is opened) and before anything is shown.
     Files.WaitLoaded();
     LoadChoices(Choices, GetCommandLineA());
-    SelCompPage.FillRows(Choices.CheckStates);
-    SetTicked(Controls.InstallToAllChkBx, Choices.InstallToAll);
-    SetTicked(Controls.FinishChkBx, Choices.Launch);
+    ChoicesLoaded = true;
     DestDirPage.OpenAt(Choices.DestDir);
 
     SetTimer(Wnd, StatusTimerId, StatusTimerPeriod, nullptr);
@@ -156,6 +156,58 @@ TMainDlgForm::~TMainDlgForm() {
     }
 }
 
+void TMainDlgForm::BuildPage(std::size_t page) {
+    if (page >= PageBuilt.size() || PageBuilt[page]) return;
+    // The pages' first states come from the choices; only the welcome and destination pages
+    // are built before they are read, and neither takes one.
+    if (page != 0 && page != 2 && !ChoicesLoaded)
+        throw std::logic_error("a page was built before the choices were read");
+    PageBuilt[page] = true;
+    const HWND sheet = Controls.PgCtrl[page].Wnd;
+    switch (page) {
+    case 0:
+        BuildWizardPage(Controls, page);
+        SetWindowTextA(Controls.WelcomeLbl,
+                       ui::WithLineBreaks(FormatWithEmpty(T::Welcome)).c_str());
+        break;
+    case 2:
+        DestDirPage.Build(sheet);
+        break;
+    case 3:
+        SelCompPage.Build(sheet);
+        SelCompPage.FillRows(Choices.CheckStates);
+        break;
+    case 4:
+        BuildWizardPage(Controls, page);
+        SetTicked(Controls.InstallToAllChkBx, Choices.InstallToAll);
+        break;
+    case 7:
+        BuildWizardPage(Controls, page);
+        SetWindowTextA(Controls.FinishLbl, ui::WithLineBreaks(FormatWithEmpty(T::Finish)).c_str());
+        SetTicked(Controls.FinishChkBx, Choices.Launch);
+        break;
+    default:
+        BuildWizardPage(Controls, page);
+        break;
+    }
+}
+
+bool TMainDlgForm::BuildNextPage() {
+    for (std::size_t page = 0; page < PageBuilt.size(); ++page) {
+        if (!PageBuilt[page]) {
+            BuildPage(page);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMainDlgForm::AllPagesBuilt() const {
+    for (const bool built : PageBuilt)
+        if (!built) return false;
+    return true;
+}
+
 int TMainDlgForm::ShowModal() {
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
@@ -169,6 +221,12 @@ int TMainDlgForm::ShowModal() {
             ui::RunHandler([&] { FormCloseQuery(canClose); });
             if (canClose) break;
             ModalResult = ModalResultNone;
+        }
+        // While nothing waits, the pages not built yet are built, one at a time, so that input
+        // never waits for more than one page. Pressing Next builds the page entered at once.
+        if (!AllPagesBuilt() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            ui::RunHandler([&] { BuildNextPage(); });
+            continue;
         }
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) { // someone asked the program to end: pass it on after closing
@@ -212,6 +270,9 @@ void TMainDlgForm::FormCloseQuery(bool& canClose) {
 }
 
 void TMainDlgForm::ReadChoicesFromControls() {
+    // A page never shown still holds the states it was built with, as the boxes would.
+    for (const std::size_t page : {3, 4, 6, 7})
+        BuildPage(page);
     Choices.InstallToAll = IsTicked(Controls.InstallToAllChkBx);
     Choices.Launch = IsTicked(Controls.FinishChkBx);
     for (std::size_t i = 0; i < Controls.AssocChkBx.size(); ++i)
@@ -318,6 +379,7 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
 
 void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     if (toPage == 6 && IsPortable(Choices.DestDir)) toPage = 7;
+    BuildPage(toPage);
     HWND focus = nullptr;
     if (!EnterPage(fromPage, toPage, focus)) return;
 

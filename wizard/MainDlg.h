@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +46,13 @@ class TMainDlgForm {
 
     // The tag of the page shown.
     std::uint8_t ActivePageTag() const;
+    // Creates a page's controls with their first states, once; the welcome and destination
+    // pages exist from the construction on, the others from their first entry, or earlier when
+    // the modal loop finds nothing to do. BuildNextPage builds the first page not built yet and
+    // says whether there was one.
+    void BuildPage(std::size_t page);
+    bool BuildNextPage();
+    bool AllPagesBuilt() const;
     // The boxes' and rows' states copied into Choices (before the choices are used or saved).
     void ReadChoicesFromControls();
     HWND Handle() const { return Wnd; }
@@ -72,6 +81,8 @@ class TMainDlgForm {
 
     HWND Wnd = nullptr;
     std::size_t ActivePage = 0;
+    std::array<bool, 8> PageBuilt{};
+    bool ChoicesLoaded = false;
     // The keyboard rests on the form itself, not on one of its controls.
     bool FocusOnForm = false;
 };

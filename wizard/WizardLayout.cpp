@@ -104,59 +104,66 @@ void BuildFrame(HWND form, TWizardControls& c) {
                       392, ButtonTop, 85, 22, Id::CancelBtn);
 }
 
-void BuildPages(TWizardControls& c) {
-    HWND p = c.PgCtrl[0].Wnd;
-    c.WelcomeLbl = WrappedLabel(p, T::Welcome, 12, 27, 349, 115, Id::WelcomeLbl);
-
-    p = c.PgCtrl[1].Wnd;
-    NaturalLabel(p, T::LicenseIntro, 12, 7, Id::LicenseLbl);
-    c.LicenseMemo = CreateControl(p, "EDIT", "",
-                                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                                      ES_READONLY | ES_AUTOVSCROLL,
-                                  12, 25, 345, 207, Id::LicenseMemo, WS_EX_CLIENTEDGE);
-    c.LicenseChkBx = FittedCheckBox(p, T::LicenseAccept, 12, 237, 282, Id::LicenseChkBx);
-    SendMessageA(c.LicenseChkBx, BM_SETCHECK, BST_CHECKED, 0);
-
-    // Pages 2 and 3 are built by their own page classes.
-
-    p = c.PgCtrl[4].Wnd;
-    WrappedLabel(p, T::Ready, 11, 7, 345, 58, Id::StartLbl);
-    c.InstallToAllChkBx = FittedCheckBox(p, T::InstallToAll, 11, 209, 220, Id::InstallToAllChkBx);
-
-    p = c.PgCtrl[5].Wnd;
-    const HWND installing = NaturalLabel(p, T::Installing, 11, 170, Id::InstallingLbl);
-    c.InstallingFont.reset(CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
-    // The component's name follows "Installing" with a gap, also where the font runs wider
-    // than the one the positions were drawn for.
-    RECT installingRect{};
-    GetWindowRect(installing, &installingRect);
-    MapWindowPoints(nullptr, p, reinterpret_cast<POINT*>(&installingRect), 2);
-    c.InstallingLbl2 = NaturalLabel(p, "", 58, 170, Id::InstallingLbl2,
-                                    static_cast<HFONT>(c.InstallingFont.get()));
-    const int componentX = std::max<int>(ui::Scale(58), installingRect.right + ui::Scale(4));
-    SetWindowPos(c.InstallingLbl2, nullptr, componentX, ui::Scale(170), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    NaturalLabel(p, T::PleaseWait, 290, 170, Id::InstallingWaitLbl);
-    c.InstallingProgressBar = CreateControl(p, PROGRESS_CLASSA, "", WS_VISIBLE, 11, 190, 345, 16,
-                                            Id::InstallingProgressBar);
-
-    p = c.PgCtrl[6].Wnd;
-    WrappedLabel(p, T::AssocIntro, 11, 7, 320, 32, Id::AssocLbl);
-    constexpr int assocWidths[4] = {110, 169, 173, 180};
-    for (int i = 0; i < 4; ++i)
-        c.AssocChkBx[static_cast<std::size_t>(i)] = FittedCheckBox(
-            p, T::AssocBoxes[i], 40, 76 + 27 * i, assocWidths[i], Id::AssocChkBx1 + i);
-
-    p = c.PgCtrl[7].Wnd;
-    c.FinishLbl = WrappedLabel(p, T::Finish, 11, 7, 345, 150, Id::FinishLbl);
-    c.FinishChkBx = FittedCheckBox(p, T::Launch, 40, 190, 180, Id::FinishChkBx);
-}
-
 } // namespace
 
-void BuildWizardLayout(HWND form, TWizardControls& c) {
+void BuildWizardFrame(HWND form, TWizardControls& c) {
     BuildFrame(form, c);
-    BuildPages(c);
+}
+
+void BuildWizardPage(TWizardControls& c, std::size_t page) {
+    HWND p = c.PgCtrl[page].Wnd;
+    switch (page) {
+    case 0:
+        c.WelcomeLbl = WrappedLabel(p, T::Welcome, 12, 27, 349, 115, Id::WelcomeLbl);
+        break;
+    case 1:
+        NaturalLabel(p, T::LicenseIntro, 12, 7, Id::LicenseLbl);
+        c.LicenseMemo = CreateControl(p, "EDIT", "",
+                                      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                          ES_READONLY | ES_AUTOVSCROLL,
+                                      12, 25, 345, 207, Id::LicenseMemo, WS_EX_CLIENTEDGE);
+        c.LicenseChkBx = FittedCheckBox(p, T::LicenseAccept, 12, 237, 282, Id::LicenseChkBx);
+        SendMessageA(c.LicenseChkBx, BM_SETCHECK, BST_CHECKED, 0);
+        break;
+    case 4:
+        WrappedLabel(p, T::Ready, 11, 7, 345, 58, Id::StartLbl);
+        c.InstallToAllChkBx =
+            FittedCheckBox(p, T::InstallToAll, 11, 209, 220, Id::InstallToAllChkBx);
+        break;
+    case 5: {
+        const HWND installing = NaturalLabel(p, T::Installing, 11, 170, Id::InstallingLbl);
+        c.InstallingFont.reset(CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
+        // The component's name follows "Installing" with a gap, also where the font runs
+        // wider than the one the positions were drawn for.
+        RECT installingRect{};
+        GetWindowRect(installing, &installingRect);
+        MapWindowPoints(nullptr, p, reinterpret_cast<POINT*>(&installingRect), 2);
+        c.InstallingLbl2 = NaturalLabel(p, "", 58, 170, Id::InstallingLbl2,
+                                        static_cast<HFONT>(c.InstallingFont.get()));
+        const int componentX = std::max<int>(ui::Scale(58), installingRect.right + ui::Scale(4));
+        SetWindowPos(c.InstallingLbl2, nullptr, componentX, ui::Scale(170), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        NaturalLabel(p, T::PleaseWait, 290, 170, Id::InstallingWaitLbl);
+        c.InstallingProgressBar = CreateControl(p, PROGRESS_CLASSA, "", WS_VISIBLE, 11, 190, 345,
+                                                16, Id::InstallingProgressBar);
+        break;
+    }
+    case 6: {
+        WrappedLabel(p, T::AssocIntro, 11, 7, 320, 32, Id::AssocLbl);
+        constexpr int assocWidths[4] = {110, 169, 173, 180};
+        for (int i = 0; i < 4; ++i)
+            c.AssocChkBx[static_cast<std::size_t>(i)] = FittedCheckBox(
+                p, T::AssocBoxes[i], 40, 76 + 27 * i, assocWidths[i], Id::AssocChkBx1 + i);
+        break;
+    }
+    case 7:
+        c.FinishLbl = WrappedLabel(p, T::Finish, 11, 7, 345, 150, Id::FinishLbl);
+        c.FinishChkBx = FittedCheckBox(p, T::Launch, 40, 190, 180, Id::FinishChkBx);
+        break;
+    default: // pages 2 and 3 are built by their own page classes
+        break;
+    }
 }

@@ -1,11 +1,13 @@
 // The wizard window's controls: the frame (title band, picture column, button row), the eight
 // tab sheets and the controls of the pages without work of their own, placed in pixels at 96
-// dots per inch. The destination and components pages build their own.
+// dots per inch. The destination and components pages build their own. The frame comes first;
+// each page's controls can be built later, when the page is first needed.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "util/ScopedWin.h"
@@ -34,5 +36,8 @@ struct TWizardControls {
 inline constexpr int FormClientWidth = 492;
 inline constexpr int FormClientHeight = 351;
 
-// Creates the frame, the sheets (all hidden) and the controls of pages 0, 1 and 4 to 7.
-void BuildWizardLayout(HWND form, TWizardControls& c);
+// Creates the frame, the eight sheets (all hidden, empty) and the buttons.
+void BuildWizardFrame(HWND form, TWizardControls& c);
+// Creates the controls of one page on its sheet: pages 0, 1 and 4 to 7 (the destination and
+// components pages are built by their own classes). Once per page.
+void BuildWizardPage(TWizardControls& c, std::size_t page);

@@ -169,6 +169,13 @@ class Wizard : public testing::Test {
         ASSERT_TRUE(WaitUntil([&] {
             return (Form = FindTopLevel(Setup->Id(), Id::FormClassName)) != nullptr;
         })) << "the wizard did not show";
+        // The pages not shown yet are built while the wizard waits for input, the finish page
+        // last: tests that read them before entering them wait for that (the fast user, who
+        // does not, has a test of its own).
+        if (WaitForAllPages) {
+            ASSERT_TRUE(WaitUntil([&] { return Ctl(Id::FinishChkBx) != nullptr; }))
+                << "the pages were not built while the wizard waited";
+        }
     }
     void TearDown() override {
         Setup.reset();
@@ -239,6 +246,7 @@ class Wizard : public testing::Test {
     TScratchFolder Temp{"sarvello-e2e-wizard"};
     std::unique_ptr<TProcess> Setup;
     HWND Form = nullptr;
+    bool WaitForAllPages = true;
 };
 
 // A fresh folder root\Sarvello for an installation, with the file name in it held open without

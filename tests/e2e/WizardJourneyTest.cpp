@@ -225,6 +225,43 @@ TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
     }
 }
 
+// A user who presses Next as soon as the welcome page shows, three times without waiting,
+// before the wizard has had a moment to build the pages it has not shown yet: every page
+// entered is whole, with the controls, texts and states it shows to anyone.
+class FastUser : public Wizard {
+  protected:
+    void SetUp() override {
+        WaitForAllPages = false;
+        Wizard::SetUp();
+    }
+};
+
+TEST_F(FastUser, NeverMeetsAHalfBuiltPage) {
+    const HWND next = Ctl(Id::NextBtn);
+    for (int i = 0; i < 3; ++i)
+        PostMessageA(next, BM_CLICK, 0, 0);
+    ExpectPage(3);
+    EXPECT_EQ(6, SendMessageA(Ctl(Id::SelCompLstBx), LB_GETCOUNT, 0, 0));
+    EXPECT_FALSE(Text(Ctl(Id::SelCompDiskSpaceReqLbl2)).empty());
+    // The pages passed on the way, as they showed.
+    EXPECT_NE(std::string::npos, Text(Ctl(Id::LicenseMemo)).find("LICENCE AGREEMENT"))
+        << "the licence text is shown";
+    EXPECT_TRUE(Ticked(Ctl(Id::LicenseChkBx)));
+    EXPECT_FALSE(Text(Ctl(Id::DestDirEdt)).empty());
+    // And back again: the same pages, not built twice.
+    Click(Ctl(Id::BackBtn));
+    ExpectPage(2);
+    Click(Ctl(Id::BackBtn));
+    ExpectPage(1);
+    EXPECT_EQ(1, [&] {
+        int memos = 0;
+        for (HWND w = FindWindowExA(Ctl(Id::FirstPage + 1), nullptr, "Edit", nullptr); w;
+             w = FindWindowExA(Ctl(Id::FirstPage + 1), w, "Edit", nullptr))
+            ++memos;
+        return memos;
+    }());
+}
+
 // A window of the installed main program, as far as the setup can tell.
 class TRunningMainProgram {
   public:

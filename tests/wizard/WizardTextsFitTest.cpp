@@ -52,6 +52,9 @@ TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
     TAttachedFiles files; // the sample payload, from this test's own resource
     auto form = std::make_unique<TMainDlgForm>(files);
+    // Every page, as the wizard builds them while it waits for input.
+    while (form->BuildNextPage()) {
+    }
     // Texts that change as pages are entered: the destination page, the components page's
     // figures, the installing page's component name at its longest.
     form->GoToPage(2, 3);

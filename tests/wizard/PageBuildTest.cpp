@@ -1,0 +1,134 @@
+// The wizard's pages are built when first entered, or earlier while the wizard waits for input.
+// Either way a page shows the controls, texts and states that the saved choices give it, and
+// the states that the saved choices are read back from are the same as if every page had been
+// built at once. The form runs in this process on the sample payload, without its modal loop:
+// a page is built on entry unless the test builds all ahead, as the idle loop does.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/AttachFiles.h"
+#include "ui/CheckListBox.h"
+#include "ui/FormHelpers.h"
+#include "wizard/MainDlg.h"
+#include "wizard/WizardTexts.h"
+
+namespace {
+
+constexpr const char* InstallKey = "Software\\Sarvello Word Processor\\Install";
+
+void WriteDword(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, InstallKey, 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+bool Ticked(HWND box) {
+    return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::string WithoutLineFeeds(std::string s) {
+    std::string out;
+    for (const char c : s)
+        if (c != '\n') out += c;
+    return out;
+}
+
+struct TCase {
+    const char* Label;
+    bool Ahead;      // every page built before any is entered, as while the wizard waits
+    DWORD Saved;     // INSTALLTOALL and LAUNCH as saved by an earlier run
+    DWORD CompsMask; // the components chosen by an earlier run
+};
+
+class PageBuild : public testing::TestWithParam<TCase> {
+  protected:
+    void SetUp() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    TAttachedFiles Files;
+};
+
+TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
+    const TCase& c = GetParam();
+    WriteDword("INSTALLTOALL", c.Saved);
+    WriteDword("LAUNCH", c.Saved);
+    WriteDword("COMPS (1.6.6.2)", c.CompsMask);
+    TMainDlgForm form(Files);
+    const auto& k = form.Controls;
+    // The construction builds the welcome and destination pages, nothing else.
+    EXPECT_TRUE(k.WelcomeLbl);
+    EXPECT_TRUE(form.DestDirPage.DestDirEdt);
+    EXPECT_EQ(nullptr, k.LicenseMemo) << "built when first needed";
+    EXPECT_FALSE(form.AllPagesBuilt());
+    if (c.Ahead) {
+        while (form.BuildNextPage()) {
+        }
+        EXPECT_TRUE(form.AllPagesBuilt());
+    }
+
+    form.GoToPage(0, 1);
+    ASSERT_TRUE(k.LicenseMemo);
+    EXPECT_NE(std::string::npos, ui::GetText(k.LicenseMemo).find("LICENCE AGREEMENT"));
+    EXPECT_TRUE(Ticked(k.LicenseChkBx));
+    form.GoToPage(1, 2);
+    SetWindowTextA(form.DestDirPage.DestDirEdt, "F:\\sarvello-page-build\\Sarvello");
+    form.GoToPage(2, 3);
+    ASSERT_EQ(3, form.ActivePageTag());
+    ASSERT_EQ(6u, form.RowComponents.size());
+    const auto states = form.SelCompPage.CheckStates();
+    EXPECT_EQ(ui::CheckGrayed, states[0]) << "the main program is always installed";
+    for (std::size_t i = 1; i < states.size(); ++i)
+        EXPECT_EQ((c.CompsMask >> i) & 1 ? ui::CheckChecked : ui::CheckUnchecked, states[i]) << i;
+    form.GoToPage(3, 4);
+    ASSERT_EQ(4, form.ActivePageTag());
+    EXPECT_EQ(c.Saved != 0, Ticked(k.InstallToAllChkBx));
+
+    // Pages 5 to 7 are not entered without copying: built on demand, as the idle loop would.
+    form.BuildPage(5);
+    form.BuildPage(6);
+    form.BuildPage(7);
+    EXPECT_EQ("", ui::GetText(k.InstallingLbl2));
+    for (const HWND box : k.AssocChkBx)
+        EXPECT_FALSE(Ticked(box)) << "ticked only when the associations page is entered";
+    EXPECT_EQ("Sarvello Word Processor 2.0.5.0 has been successfully installed on your "
+              "system.\r\rClick Finish to exit this Setup.",
+              WithoutLineFeeds(ui::GetText(k.FinishLbl)));
+    EXPECT_EQ(c.Saved != 0, Ticked(k.FinishChkBx));
+}
+
+// What is saved at the end is read from the boxes: a page never built reads as it would have
+// shown, so that an installation abandoned before the last pages saves the earlier choices.
+TEST_P(PageBuild, ChoicesReadFromPagesNeverShownAreTheSavedOnes) {
+    const TCase& c = GetParam();
+    WriteDword("INSTALLTOALL", c.Saved);
+    WriteDword("LAUNCH", c.Saved);
+    WriteDword("COMPS (1.6.6.2)", c.CompsMask);
+    TMainDlgForm form(Files);
+    if (c.Ahead) {
+        while (form.BuildNextPage()) {
+        }
+    }
+    const auto loaded = form.Choices;
+    form.ReadChoicesFromControls();
+    EXPECT_EQ(loaded.InstallToAll, form.Choices.InstallToAll);
+    EXPECT_EQ(loaded.Launch, form.Choices.Launch);
+    for (const bool ticked : form.Choices.AssocChecked)
+        EXPECT_FALSE(ticked);
+    EXPECT_EQ(ui::CheckGrayed, form.Choices.CheckStates[0]);
+    for (std::size_t i = 1; i < form.Choices.CheckStates.size(); ++i)
+        EXPECT_EQ(loaded.CheckStates[i], form.Choices.CheckStates[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, PageBuild,
+    testing::Values(TCase{"OnEntrySavedOn", false, 1, 0x3F}, TCase{"OnEntrySavedOff", false, 0, 0x05},
+                    TCase{"AheadSavedOn", true, 1, 0x3F}, TCase{"AheadSavedOff", true, 0, 0x05}),
+    [](const auto& p) { return std::string(p.param.Label); });
+
+} // namespace
