@@ -86,6 +86,8 @@ class TAttachedFiles {
     void StartLoading(const std::uint8_t* compressed, std::size_t count);
     friend struct TBackgroundLoad; // the helper thread's body
 
+    // The folder of the last file written: it exists (ExtractFile runs on one thread at a time).
+    std::string KnownFolder;
     // The load on the helper thread: its stream, its thread (a Win32 handle) and its error.
     const std::uint8_t* Compressed = nullptr;
     std::size_t CompressedCount = 0;

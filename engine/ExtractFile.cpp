@@ -39,11 +39,11 @@ bool StoredDateToFileTime(double date, FILETIME& utc) {
 }
 
 // One attempt. A short write (a full disk reports success with fewer bytes) is a failure, and
-// the incomplete file is removed so that it is never taken for the product's file.
-bool WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry,
-                const std::string& target) {
-    const std::string folder = FolderOf(target);
-    if (!folder.empty()) ForceFolders(folder);
+// the incomplete file is removed so that it is never taken for the product's file. The folder
+// is made first unless the caller knows it is there.
+bool WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const std::string& target,
+                const std::string& folder, bool folderKnown) {
+    if (!folder.empty() && !folderKnown) ForceFolders(folder);
     win::UniqueFile file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -67,10 +67,21 @@ bool WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry,
 bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& name,
                                  const std::string& target) {
     if (!entry) entry = FindLastByName(*this, name);
+    const std::string folder = FolderOf(target);
     for (;;) {
+        // The files of one folder come one after another: a folder made or found for the file
+        // before needs no second look (asking the file system costs as much as writing a small
+        // file). Should it have gone meanwhile, that attempt fails and the file is tried again
+        // the whole way, folders first, before anyone is asked.
+        bool written = false;
+        if (entry && !folder.empty() && folder == KnownFolder)
+            written = WriteEntry(*this, *entry, target, folder, true);
+        KnownFolder.clear();
         // A name that the payload does not hold cannot be written: the same question as any
         // other file that cannot be created.
-        if (entry && WriteEntry(*this, *entry, target)) {
+        if (entry && !written) written = WriteEntry(*this, *entry, target, folder, false);
+        if (written) {
+            KnownFolder = folder;
             AddToInstallLog("File Copy: " + target);
             return true;
         }

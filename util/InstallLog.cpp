@@ -46,20 +46,30 @@ bool LineKey(const std::string& line, std::string& key) {
 // confirms the candidates. The index follows InstallLog as others append to it.
 class TLineIndex {
   public:
-    bool Contains(const std::vector<std::string>& log, const std::string& line) {
+    // Appends the line unless the log holds it already; true when it was appended. The key
+    // worked out for the search also indexes the new line, so each line is keyed once.
+    bool AppendUnlessContained(std::vector<std::string>& log, const std::string& line) {
         CatchUp(log);
         std::string key;
-        if (!LineKey(line, key)) {
+        const bool keyed = LineKey(line, key);
+        if (!keyed) {
             for (const std::string& recorded : log)
-                if (SameLine(recorded, line)) return true;
-            return false;
+                if (SameLine(recorded, line)) return false;
+        } else {
+            const auto [first, last] = keys_.equal_range(key);
+            for (auto it = first; it != last; ++it)
+                if (SameLine(log[it->second], line)) return false;
+            for (const std::size_t i : unkeyed_)
+                if (SameLine(log[i], line)) return false;
         }
-        const auto [first, last] = keys_.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            if (SameLine(log[it->second], line)) return true;
-        for (const std::size_t i : unkeyed_)
-            if (SameLine(log[i], line)) return true;
-        return false;
+        log.push_back(line);
+        if (keyed)
+            keys_.emplace(std::move(key), indexed_);
+        else
+            unkeyed_.push_back(indexed_);
+        ++indexed_;
+        lastIndexed_ = line;
+        return true;
     }
     void Clear() {
         keys_.clear();
@@ -107,8 +117,7 @@ void AddToInstallLog(const std::string& line) {
     if (InstallLogSuspendCount.load() != 0) return;
     const std::lock_guard<std::mutex> lock(InstallLogLock);
     if (!InstallLog) return;
-    if (LineIndex.Contains(*InstallLog, line)) return;
-    InstallLog->push_back(line);
+    LineIndex.AppendUnlessContained(*InstallLog, line);
 }
 
 void SuspendInstallLog() {

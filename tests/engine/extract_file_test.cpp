@@ -86,6 +86,25 @@ TEST_F(ExtractFile, CreatesMissingFoldersWithOneLineEachAndARetryAddsNone) {
               LogLines());
 }
 
+// Files of one folder are written without looking for the folder again; a folder that went
+// between two of them is made again, and logged, without a question.
+TEST_F(ExtractFile, AFolderGoneBetweenTwoFilesIsMadeAgain) {
+    auto files = MakeArchive({{"a.txt", "a", Date(2024, 1, 1, 0, 0, 0)},
+                              {"b.txt", "bb", Date(2024, 1, 1, 0, 0, 0)}});
+    const std::string folder = Dir / "Gone\\";
+    ASSERT_TRUE(files->ExtractFile(Entry(*files, "a.txt"), "", folder + "a.txt"));
+    ASSERT_TRUE(DeleteFileA((folder + "a.txt").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+    InstallLog->clear();
+    TDialogDriver user({{mrIgnore, nullptr}});
+    EXPECT_TRUE(files->ExtractFile(Entry(*files, "b.txt"), "", folder + "b.txt"));
+    user.Stop();
+    EXPECT_TRUE(user.Seen.empty()) << user.Seen.front().Text;
+    EXPECT_EQ("bb", ReadAll(folder + "b.txt"));
+    EXPECT_EQ((std::vector<std::string>{"Made Dir: " + folder, "File Copy: " + folder + "b.txt"}),
+              LogLines());
+}
+
 TEST_F(ExtractFile, AYearADosDateCannotHoldLeavesTheTimeOfWriting) {
     SYSTEMTIME now;
     GetLocalTime(&now);

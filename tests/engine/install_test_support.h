@@ -168,6 +168,11 @@ class TDialogDriver {
         if (Thread.joinable()) Thread.join();
         return Seen.size() == Steps.size();
     }
+    // Ends the wait for a dialog that should not come (Seen tells whether one came).
+    void Stop() {
+        Stopping = true;
+        Finish();
+    }
     std::vector<TSeenDialog> Seen;
 
   private:
@@ -191,7 +196,7 @@ class TDialogDriver {
         for (const Step& step : Steps) {
             HWND dialog = nullptr;
             // Generous: a dialog that never comes ends the driver, and the test reports it.
-            for (int i = 0; i < 3000 && !dialog; ++i) {
+            for (int i = 0; i < 3000 && !dialog && !Stopping; ++i) {
                 dialog = FindDialog();
                 if (!dialog) Sleep(10);
             }
@@ -212,6 +217,7 @@ class TDialogDriver {
     }
 
     std::vector<Step> Steps;
+    std::atomic<bool> Stopping{false};
     std::thread Thread;
 };
 
