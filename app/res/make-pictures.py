@@ -72,6 +72,24 @@ def palette_of(img):
     return colours
 
 
+def rle8(rows):
+    """Run-length encoding of 8-bit rows (bottom row first), as BI_RLE8 defines it: pairs of
+    count and colour index, each row closed by 0 0, the picture by 0 1. The pictures are bands
+    and flat shapes: runs alone keep them small."""
+    out = bytearray()
+    for row in rows:
+        x = 0
+        while x < len(row):
+            run = 1
+            while x + run < len(row) and run < 255 and row[x + run] == row[x]:
+                run += 1
+            out += bytes((run, row[x]))
+            x += run
+        out += b'\0\0'
+    out[-2:] = b'\0\1'
+    return bytes(out)
+
+
 def bmp8(img):
     h, w = len(img), len(img[0])
     pal = palette_of(img)
@@ -83,8 +101,23 @@ def bmp8(img):
     return info, pal_bytes, pixels
 
 
+def bmp8_rle(img):
+    """The same picture run-length encoded, with only the colours it uses in its palette: the
+    setup carries the bitmaps, and every byte of them is downloaded. (Icons stay uncompressed:
+    the format has no place for it.)"""
+    h, w = len(img), len(img[0])
+    pal = palette_of(img)
+    index = {c: i for i, c in enumerate(pal)}
+    pixels = rle8([[index[c] for c in row] for row in reversed(img)])
+    pal_bytes = b''.join(bytes((c[2], c[1], c[0], 0)) for c in pal)
+    BI_RLE8 = 1
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 8, BI_RLE8, len(pixels), 2835, 2835, len(pal),
+                       0)
+    return info, pal_bytes, pixels
+
+
 def write_bmp(name, img):
-    info, pal, pixels = bmp8(img)
+    info, pal, pixels = bmp8_rle(img)
     offset = 14 + len(info) + len(pal)
     with open(os.path.join(HERE, name), 'wb') as f:
         f.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset))
