@@ -11,8 +11,24 @@ bool IsStamp(const std::string& line) {
 } // namespace
 
 void SortLines(std::vector<std::string>& lines, const TTextCompare& compare) {
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const std::string& a, const std::string& b) { return compare(a, b) < 0; });
+    // Binary insertion: each line goes after the last of those before it that do not sort
+    // above it, so equal lines keep their order. The lists hold some hundred lines, and a
+    // general stable sort weighs 12 KB of the setup.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t low = 0, high = i;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (compare(lines[i], lines[middle]) < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low != i) {
+            std::string line = std::move(lines[i]);
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(low), std::move(line));
+        }
+    }
 }
 
 std::vector<std::string> MergeUpdateLog(const std::optional<std::vector<std::string>>& earlier,

@@ -166,7 +166,31 @@ TEST(UpdateLogMerge, EachFileStaysUnderTheStampThatLastDeliveredIt) {
     for (const Case& c : cases) {
         Lines pub = c.Public;
         SortLines(pub, AsciiCompareNoCase);
+        EXPECT_TRUE(std::is_sorted(pub.begin(), pub.end(), [](const auto& a, const auto& b) {
+            return AsciiCompareNoCase(a, b) < 0;
+        })) << c.Name;
         EXPECT_EQ(c.Expected, MergeUpdateLog(c.Earlier, pub, "*S2", AsciiCompareNoCase)) << c.Name;
+    }
+}
+
+TEST(UpdateLogMerge, SortingKeepsTheOrderOfLinesThatCompareEqual) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* Name;
+        Lines In, Out;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"one", {"a"}, {"a"}},
+        {"reversed", {"d", "c", "b", "a"}, {"a", "b", "c", "d"}},
+        {"equal but for case, in their order", {"B", "a", "b", "A", "b"}, {"a", "A", "B", "b", "b"}},
+        {"equals after a greater line", {"c", "x", "C", "a", "X", "c"},
+         {"a", "c", "C", "c", "x", "X"}},
+    };
+    for (const Case& c : cases) {
+        Lines lines = c.In;
+        SortLines(lines, AsciiCompareNoCase);
+        EXPECT_EQ(c.Out, lines) << c.Name;
     }
 }
 
