@@ -33,6 +33,11 @@ constexpr UINT_PTR StatusTimerId = 1;
 constexpr UINT StatusTimerPeriod = 100;
 constexpr UINT_PTR DriveTimerId = 2;
 constexpr UINT DriveTimerPeriod = 1000;
+// Builds the pages not built yet, one per tick, once the form shows. A timer's message comes
+// only when no other waits, so input never waits for more than one page, and the form counts
+// as idle (waiting for input) as soon as it shows.
+constexpr UINT_PTR PageBuildTimerId = 3;
+constexpr UINT PageBuildTimerPeriod = 1;
 
 constexpr DWORD FormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
@@ -152,6 +157,7 @@ TMainDlgForm::~TMainDlgForm() {
     if (Wnd) {
         KillTimer(Wnd, StatusTimerId);
         KillTimer(Wnd, DriveTimerId);
+        KillTimer(Wnd, PageBuildTimerId);
         DestroyWindow(Wnd);
     }
 }
@@ -212,6 +218,9 @@ int TMainDlgForm::ShowModal() {
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
     UpdateWindow(Wnd);
+    // The pages not entered yet are built while the wizard waits; pressing Next builds the page
+    // entered at once.
+    if (!AllPagesBuilt()) SetTimer(Wnd, PageBuildTimerId, PageBuildTimerPeriod, nullptr);
     ModalResult = ModalResultNone;
     MSG msg;
     for (;;) {
@@ -221,12 +230,6 @@ int TMainDlgForm::ShowModal() {
             ui::RunHandler([&] { FormCloseQuery(canClose); });
             if (canClose) break;
             ModalResult = ModalResultNone;
-        }
-        // While nothing waits, the pages not built yet are built, one at a time, so that input
-        // never waits for more than one page. Pressing Next builds the page entered at once.
-        if (!AllPagesBuilt() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            ui::RunHandler([&] { BuildNextPage(); });
-            continue;
         }
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) { // someone asked the program to end: pass it on after closing
@@ -450,10 +453,14 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ModalResult = ModalResultCancel;
         return 0;
     case WM_TIMER:
-        if (wp == StatusTimerId)
+        if (wp == StatusTimerId) {
             ui::RunHandler([&] { InstallingPage.StatusTimer(); });
-        else
+        } else if (wp == PageBuildTimerId) {
+            ui::RunHandler([&] { BuildNextPage(); });
+            if (AllPagesBuilt()) KillTimer(Wnd, PageBuildTimerId);
+        } else {
             ui::RunHandler([&] { DestDirPage.PollDrives(); });
+        }
         return 0;
     // The dialog manager hands a focus that lands on the form to one of its controls, and
     // remembers only a child's focus across activations; a page without a control to type into

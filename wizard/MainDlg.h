@@ -47,8 +47,8 @@ class TMainDlgForm {
     // The tag of the page shown.
     std::uint8_t ActivePageTag() const;
     // Creates a page's controls with their first states, once; the welcome and destination
-    // pages exist from the construction on, the others from their first entry, or earlier when
-    // the modal loop finds nothing to do. BuildNextPage builds the first page not built yet and
+    // pages exist from the construction on, the others from their first entry, or earlier
+    // while the shown form waits for input. BuildNextPage builds the first page not built yet and
     // says whether there was one.
     void BuildPage(std::size_t page);
     bool BuildNextPage();
