@@ -45,8 +45,11 @@ class TDriveComboBox {
 
     // The drive shown, lower case; a space before a drive is chosen.
     char SelectedDrive() const { return Drive; }
-    // GetLogicalDrives() of the last BuildDriveList.
+    // GetLogicalDrives() of the last BuildDriveList, or the mask kept with KeepDriveMask.
     DWORD DriveMask() const { return Mask; }
+    // The drives to compare with from now on, seen before this box was built (its form saw
+    // them at its construction); the entries stay as listed.
+    void KeepDriveMask(DWORD mask) { Mask = mask; }
     TDirectoryListBox* DirList() const { return List; }
     // Also makes this box the list's DriveCombo.
     void SetDirList(TDirectoryListBox* list);

@@ -127,15 +127,15 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
 
     // Every child window costs a round trip to the window server: the frame and the welcome
     // page come now, the other pages when first entered or while the wizard waits for input.
-    // The destination page comes now as well: its drive box takes the drive mask that the drive
-    // timer compares with, and its folder list opens at the destination before the form counts
-    // as constructed (a drive attached while the first pages show is proposed on it).
     BuildWizardFrame(Wnd, Controls);
     SendMessageA(Wnd, DM_SETDEFID, Id::NextBtn, 0);
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
     BuildPage(0);
-    BuildPage(2);
+    // The drives as the construction sees them: the destination page's drive box compares with
+    // these at the drive timer's polls, whenever it is built (a drive attached while the first
+    // pages show is proposed on it).
+    DriveMaskAtConstruction = GetLogicalDrives();
 
     // The payload may still be inflating on its helper thread while the windows above were
     // built. It must be whole before anything else happens: a damaged one stops the setup here,
@@ -143,7 +143,6 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     Files.WaitLoaded();
     LoadChoices(Choices, GetCommandLineA());
     ChoicesLoaded = true;
-    DestDirPage.OpenAt(Choices.DestDir);
 
     SetTimer(Wnd, StatusTimerId, StatusTimerPeriod, nullptr);
     SetTimer(Wnd, DriveTimerId, DriveTimerPeriod, nullptr);
@@ -164,9 +163,9 @@ TMainDlgForm::~TMainDlgForm() {
 
 void TMainDlgForm::BuildPage(std::size_t page) {
     if (page >= PageBuilt.size() || PageBuilt[page]) return;
-    // The pages' first states come from the choices; only the welcome and destination pages
-    // are built before they are read, and neither takes one.
-    if (page != 0 && page != 2 && !ChoicesLoaded)
+    // The pages' first states come from the choices; only the welcome page is built before
+    // they are read, and it takes none.
+    if (page != 0 && !ChoicesLoaded)
         throw std::logic_error("a page was built before the choices were read");
     PageBuilt[page] = true;
     const HWND sheet = Controls.PgCtrl[page].Wnd;
@@ -176,9 +175,19 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         SetWindowTextA(Controls.WelcomeLbl,
                        ui::WithLineBreaks(FormatWithEmpty(T::Welcome)).c_str());
         break;
-    case 2:
+    case 2: {
         DestDirPage.Build(sheet);
+        // As the construction did before the form counted as constructed: the list opens at
+        // the destination (or its nearest existing folder) and the edit keeps it in full.
+        const bool constructed = Constructed;
+        Constructed = false;
+        DestDirPage.OpenAt(Choices.DestDir);
+        Constructed = constructed;
+        // A drive attached or removed since the construction is found by the next poll, as
+        // if the box had listed the drives then.
+        DestDirPage.DestDirCmbBx->KeepDriveMask(DriveMaskAtConstruction);
         break;
+    }
     case 3:
         SelCompPage.Build(sheet);
         SelCompPage.FillRows(Choices.CheckStates);
@@ -382,6 +391,9 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
 
 void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     if (toPage == 6 && IsPortable(Choices.DestDir)) toPage = 7;
+    // The page left has been shown, so it is built; a caller that moves on from a page it never
+    // showed meets it whole as well.
+    BuildPage(fromPage);
     BuildPage(toPage);
     HWND focus = nullptr;
     if (!EnterPage(fromPage, toPage, focus)) return;
@@ -459,7 +471,10 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             ui::RunHandler([&] { BuildNextPage(); });
             if (AllPagesBuilt()) KillTimer(Wnd, PageBuildTimerId);
         } else {
-            ui::RunHandler([&] { DestDirPage.PollDrives(); });
+            ui::RunHandler([&] {
+                BuildPage(2);
+                DestDirPage.PollDrives();
+            });
         }
         return 0;
     // The dialog manager hands a focus that lands on the form to one of its controls, and

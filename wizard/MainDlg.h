@@ -46,9 +46,9 @@ class TMainDlgForm {
 
     // The tag of the page shown.
     std::uint8_t ActivePageTag() const;
-    // Creates a page's controls with their first states, once; the welcome and destination
-    // pages exist from the construction on, the others from their first entry, or earlier
-    // while the shown form waits for input. BuildNextPage builds the first page not built yet and
+    // Creates a page's controls with their first states, once; the welcome page exists from
+    // the construction on, the others from their first entry, or earlier while the shown form
+    // waits for input (the destination page also at the drive timer's first poll). BuildNextPage builds the first page not built yet and
     // says whether there was one.
     void BuildPage(std::size_t page);
     bool BuildNextPage();
@@ -83,6 +83,7 @@ class TMainDlgForm {
     std::size_t ActivePage = 0;
     std::array<bool, 8> PageBuilt{};
     bool ChoicesLoaded = false;
+    DWORD DriveMaskAtConstruction = 0;
     // The keyboard rests on the form itself, not on one of its controls.
     bool FocusOnForm = false;
 };

@@ -63,6 +63,12 @@ std::string Temp() {
 class DestDirPage : public testing::Test {
   protected:
     void Start(const std::string& arguments = {}) {
+        ASSERT_NO_FATAL_FAILURE(Launch(arguments));
+        Next(1);
+        Next(2);
+    }
+    // The setup on its welcome page, as soon as its window shows.
+    void Launch(const std::string& arguments = {}) {
         e2e::DeleteTree(HKEY_CURRENT_USER, e2e::ProductKey);
         Setup = std::make_unique<TProcess>(SetupPath(), Env, arguments);
         ASSERT_TRUE(Setup->Started());
@@ -70,8 +76,6 @@ class DestDirPage : public testing::Test {
             return (Form = FindTopLevel(Setup->Id(), Id::FormClassName)) != nullptr;
         })) << "the wizard did not show"
              << (FindTopLevel(Setup->Id(), "#32770") ? ": a message shows" : "");
-        Next(1);
-        Next(2);
     }
     void TearDown() override {
         Setup.reset();
@@ -408,6 +412,27 @@ TEST_F(DestDirPage, ADriveGoneAndAnotherComeBetweenTwoPollsCompareAsMasks) {
     })) << "the drive box did not list the new drive";
     EXPECT_EQ("f: ", ShownDrive());
     EXPECT_EQ("f:\\Sarvello", Edit());
+}
+
+// A stick attached while the welcome page shows, held from the moment the window shows until
+// the drive is there: the destination page, built when first needed (here, likely after the
+// drive came), still proposes the drive that the wizard's construction did not see.
+TEST_F(DestDirPage, AStickAttachedWhileTheWelcomePageShowsIsProposedOnPageTwo) {
+    TDriveFolders folders;
+    const char stick = testsupport::FreeDriveLetter('C');
+    const std::string stickRoot = std::string{static_cast<char>(stick | 0x20), ':', '\\'};
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    std::unique_ptr<TMountedDrive> drive;
+    {
+        THeldThread held(Form);
+        ASSERT_TRUE(held.Held());
+        drive = std::make_unique<TMountedDrive>(stick, folders.Unix + "/stick",
+                                                TDriveType::Removable);
+    }
+    ASSERT_TRUE(drive->Mounted());
+    Next(1);
+    Next(2);
+    EXPECT_TRUE(EditBecomes(stickRoot + "Sarvello")) << Edit();
 }
 
 } // namespace

@@ -61,9 +61,9 @@ TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
     WriteDword("COMPS (1.6.6.2)", c.CompsMask);
     TMainDlgForm form(Files);
     const auto& k = form.Controls;
-    // The construction builds the welcome and destination pages, nothing else.
+    // The construction builds the welcome page, nothing else.
     EXPECT_TRUE(k.WelcomeLbl);
-    EXPECT_TRUE(form.DestDirPage.DestDirEdt);
+    EXPECT_EQ(nullptr, form.DestDirPage.DestDirEdt) << "built when first needed";
     EXPECT_EQ(nullptr, k.LicenseMemo) << "built when first needed";
     EXPECT_FALSE(form.AllPagesBuilt());
     if (c.Ahead) {
@@ -77,6 +77,9 @@ TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
     EXPECT_NE(std::string::npos, ui::GetText(k.LicenseMemo).find("LICENCE AGREEMENT"));
     EXPECT_TRUE(Ticked(k.LicenseChkBx));
     form.GoToPage(1, 2);
+    // The destination in full; the drive box compares with the drives of the construction.
+    EXPECT_EQ(form.Choices.DestDir, ui::GetText(form.DestDirPage.DestDirEdt));
+    EXPECT_EQ(GetLogicalDrives(), form.DestDirPage.DestDirCmbBx->DriveMask());
     SetWindowTextA(form.DestDirPage.DestDirEdt, "F:\\sarvello-page-build\\Sarvello");
     form.GoToPage(2, 3);
     ASSERT_EQ(3, form.ActivePageTag());

@@ -65,6 +65,7 @@ class ComponentRows : public testing::Test {
     void SetUp() override {
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
         Form = std::make_unique<TMainDlgForm>(Files);
+        Form->BuildPage(2); // built when first needed; the test types into it at once
         SetWindowTextA(Form->DestDirPage.DestDirEdt, "F:\\sarvello-rows\\Sarvello");
         Form->GoToPage(2, 3);
     }
