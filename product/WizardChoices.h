@@ -44,3 +44,12 @@ SelectedComponentsFromCheckStates(const std::array<std::uint8_t, ComponentRowCou
 // Bits 0..5 from the rows (only a checked row sets its bit), bits 6..31 from oldMask.
 std::uint32_t CompsMaskFromCheckStates(std::uint32_t oldMask,
                                        const std::array<std::uint8_t, ComponentRowCount>& states);
+
+// The disk space the chosen rows need: the sizes of every row that is not unchecked, summed as
+// signed 32-bit numbers the way the rows hold them (wrapping, never saturating).
+std::int32_t RequiredSpace(const std::array<std::int32_t, ComponentRowCount>& sizes,
+                           const std::array<std::uint8_t, ComponentRowCount>& states);
+
+// One line for a diagnostic log: destination, chosen components, shortcut scope, association
+// letters and launch.
+std::string DescribeChoices(const TWizardChoices& choices);
