@@ -4,6 +4,7 @@
 #include "engine/ThreadMessage.h"
 #include "ui/MessageDialog.h"
 #include "util/DateTime.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
@@ -38,28 +39,39 @@ bool StoredDateToFileTime(double date, FILETIME& utc) {
     return DosDateTimeToFileTime(dosDate, dosTime, &local) && LocalFileTimeToFileTime(&local, &utc);
 }
 
-// One attempt. A short write (a full disk reports success with fewer bytes) is a failure, and
-// the incomplete file is removed so that it is never taken for the product's file. The folder
-// is made first unless the caller knows it is there.
-bool WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const std::string& target,
-                const std::string& folder, bool folderKnown) {
+// One attempt; 0 or the Windows error that stopped it. A short write (a full disk reports
+// success with fewer bytes) is a failure, and the incomplete file is removed so that it is never
+// taken for the product's file. The folder is made first unless the caller knows it is there.
+DWORD WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const std::string& target,
+                 const std::string& folder, bool folderKnown) {
     if (!folder.empty() && !folderKnown) ForceFolders(folder);
     win::UniqueFile file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) return GetLastError();
     DWORD written = 0;
     const BOOL ok = WriteFile(file.get(), files.Data + entry.DataOffset,
                               static_cast<DWORD>(entry.Size), &written, nullptr);
     if (!ok || written != static_cast<DWORD>(entry.Size)) {
+        const DWORD error = ok ? ERROR_DISK_FULL : GetLastError();
         file.reset();
         DeleteFileA(target.c_str());
-        return false;
+        return error;
     }
     // The date goes on through the handle that wrote the data: nothing writes after it, and a
     // second open per file would only cost time.
     FILETIME utc;
     if (StoredDateToFileTime(entry.Date, utc)) SetFileTime(file.get(), nullptr, nullptr, &utc);
-    return true;
+    return 0;
+}
+
+const char* AnswerName(int answer) {
+    switch (answer) {
+    case mrAbort: return "Abort";
+    case mrRetry: return "Retry";
+    case mrIgnore: return "Ignore";
+    case mrNotShown: return "none (the question could not be shown)";
+    default: return "closed";
+    }
 }
 
 } // namespace
@@ -73,22 +85,25 @@ bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& 
         // before needs no second look (asking the file system costs as much as writing a small
         // file). Should it have gone meanwhile, that attempt fails and the file is tried again
         // the whole way, folders first, before anyone is asked.
-        bool written = false;
+        DWORD error = ERROR_FILE_NOT_FOUND;
         if (entry && !folder.empty() && folder == KnownFolder)
-            written = WriteEntry(*this, *entry, target, folder, true);
+            error = WriteEntry(*this, *entry, target, folder, true);
         KnownFolder.clear();
         // A name that the payload does not hold cannot be written: the same question as any
         // other file that cannot be created.
-        if (entry && !written) written = WriteEntry(*this, *entry, target, folder, false);
-        if (written) {
+        if (entry && error != 0) error = WriteEntry(*this, *entry, target, folder, false);
+        if (error == 0) {
             KnownFolder = folder;
             AddToInstallLog("File Copy: " + target);
+            if (DiagnosticLogOpen()) DiagnosticLine("Written: " + target);
             return true;
         }
+        DiagnosticLine("Cannot write " + target + ": " + WindowsErrorText(error));
         const int answer = ShowThreadMessage("Cannot create file \"" + target +
                                                  "\".\rAnother application might already be "
                                                  "using this file.",
                                              mtError, mbAbort | mbRetry | mbIgnore);
+        DiagnosticLine(std::string("Answer: ") + AnswerName(answer));
         // A question that could not be shown has no answer to wait for; asking again would
         // only fail again, for ever.
         if (answer == mrAbort || answer == mrNotShown) return false;

@@ -2,6 +2,7 @@
 // copies already in place, and the sizes that the wizard shows.
 #include "engine/AttachFiles.h"
 
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 
@@ -80,8 +81,14 @@ bool TAttachedFiles::QueueFile(const TAttachedFile& file, const std::string& tar
         path += file.Name;
     }
     if (policy != 2 && FileExists(path)) {
-        if (policy == 0) return false;
-        if (policy == 1 && GetFileWriteDate(path) == file.Date) return false;
+        if (policy == 0) {
+            if (DiagnosticLogOpen()) DiagnosticLine("Skipped, already in place: " + path);
+            return false;
+        }
+        if (policy == 1 && GetFileWriteDate(path) == file.Date) {
+            if (DiagnosticLogOpen()) DiagnosticLine("Skipped, same date: " + path);
+            return false;
+        }
     }
     auto item = std::make_unique<TFileToInstall>();
     item->AttachedFile = &file;

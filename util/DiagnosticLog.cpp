@@ -1,0 +1,64 @@
+#include "util/DiagnosticLog.h"
+
+#include "util/ScopedWin.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// The worker writes lines while the user-interface thread does too.
+std::mutex LogLock;
+win::UniqueFile LogFile;
+std::atomic<bool> LogOpen{false};
+
+} // namespace
+
+bool OpenDiagnosticLog(const std::string& path) {
+    std::lock_guard<std::mutex> lock(LogLock);
+    // Readable by others while it is written: an administrator may watch it.
+    LogFile.reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LogOpen.store(static_cast<bool>(LogFile));
+    return LogOpen.load();
+}
+
+bool DiagnosticLogOpen() {
+    return LogOpen.load(std::memory_order_relaxed);
+}
+
+void DiagnosticLine(const std::string& text) {
+    if (!DiagnosticLogOpen()) return;
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u.%03u ", t.wHour, t.wMinute, t.wSecond,
+                  t.wMilliseconds);
+    const std::string line = stamp + text + "\r\n";
+    std::lock_guard<std::mutex> lock(LogLock);
+    if (!LogFile) return;
+    DWORD written = 0;
+    WriteFile(LogFile.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+void CloseDiagnosticLog() {
+    std::lock_guard<std::mutex> lock(LogLock);
+    LogOpen.store(false);
+    LogFile.reset();
+}
+
+std::string WindowsErrorText(unsigned long code) {
+    char text[256] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, text, sizeof text, nullptr);
+    std::string s(text, length);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
+        s.pop_back();
+    std::string result = "error " + std::to_string(code);
+    if (!s.empty()) result += " (" + s + ")";
+    return result;
+}
