@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "app/SilentSetup.h"
 #include "engine/AttachFiles.h"
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
 #include "ui/ErrorReport.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "wizard/MainDlg.h"
@@ -72,8 +74,9 @@ bool IsWindows2000OrLater() {
     return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4;
 }
 
-int RunSetup() {
-    TShellLifetime shell;
+namespace {
+
+int RunInteractiveSetup() {
     if (!IsWindows2000OrLater()) {
         MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
                     MB_OK | MB_ICONEXCLAMATION);
@@ -93,4 +96,27 @@ int RunSetup() {
     MainDlgForm.reset();
     ClosePayload();
     return 1;
+}
+
+} // namespace
+
+int RunSetup() {
+    const TSetupSwitches switches = ParseSetupSwitches(GetCommandLineA());
+    if (!switches.LogPath.empty()) OpenDiagnosticLog(switches.LogPath);
+    DiagnosticLine(std::string("Command line: ") + GetCommandLineA());
+    int code;
+    {
+        TShellLifetime shell;
+        if (switches.Help)
+            code = ShowSwitchesHelp();
+        else if (switches.Silent)
+            code = RunSilentSetup(switches);
+        else
+            code = RunInteractiveSetup();
+    }
+    DiagnosticLine("Exit code " + std::to_string(code) +
+                   (switches.Silent && !switches.Help ? std::string(": ") + SilentExitCodeText(code)
+                                                      : std::string()));
+    CloseDiagnosticLog();
+    return code;
 }

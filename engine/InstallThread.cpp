@@ -39,6 +39,10 @@ void TInstallThread::WaitFor() {
     if (Thread) WaitForSingleObject(Thread.get(), INFINITE);
 }
 
+bool TInstallThread::WaitFor(unsigned long milliseconds) {
+    return !Thread || WaitForSingleObject(Thread.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
 void TInstallThread::StopAndWait() {
     if (!Finished()) RequestStop(InstallThreadStatus);
     WaitFor();

@@ -33,6 +33,8 @@ class TInstallThread {
 
     // Waits until the worker has ended.
     void WaitFor();
+    // Waits at most that long; true once the worker has ended.
+    bool WaitFor(unsigned long milliseconds);
     // StopAndWait: the shutdown's join. The worker finishes the file it is writing.
     void StopAndWait();
     bool Finished() const;

@@ -91,6 +91,19 @@ std::int32_t GetClusterSize(const std::string& path) {
     return static_cast<std::int32_t>(size);
 }
 
+bool AvailableDiskSpace(const std::string& path, std::int64_t& available) {
+    const std::string root = DriveRoot(path);
+    if (root.empty()) return false;
+    // A drive that is not ready must not bring up the system's own error box.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    ULARGE_INTEGER forCaller{}, total{}, free{};
+    const BOOL ok = GetDiskFreeSpaceExA(root.c_str(), &forCaller, &total, &free);
+    SetErrorMode(oldMode);
+    if (!ok) return false;
+    available = static_cast<std::int64_t>(forCaller.QuadPart);
+    return true;
+}
+
 std::int32_t RoundToClusters(const std::string& path, std::int32_t size) {
     return RoundUpToCluster(size, GetClusterSize(path));
 }

@@ -63,6 +63,9 @@ bool IsRemovableDrive(const std::string& path);
 // Bytes per cluster of the path's volume; 4096 when the drive is missing or not ready.
 std::int32_t GetClusterSize(const std::string& path);
 std::int32_t RoundToClusters(const std::string& path, std::int32_t size);
+// The bytes the current user may still write on the path's drive; false when the drive cannot be
+// asked (no drive part, not ready), which tells nothing about whether anything fits.
+bool AvailableDiskSpace(const std::string& path, std::int64_t& available);
 // Platform-neutral: size rounded up to whole clusters (signed 32-bit, truncating division).
 std::int32_t RoundUpToCluster(std::int32_t size, std::int32_t clusterSize);
 // Platform-neutral: the texts the wizard shows.

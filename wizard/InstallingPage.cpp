@@ -12,6 +12,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
 #include "ui/MessageDialog.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "wizard/MainDlg.h"
@@ -68,6 +69,7 @@ void TInstallingPage::StartCopying() {
     InstallStarted = true;
     Form.ReadChoicesFromControls();
     choices.SelectedComponents = SelectedComponentsFromCheckStates(choices.CheckStates);
+    DiagnosticLine("Choices: " + DescribeChoices(choices) + (portable ? ", portable" : ""));
     BuildInstallPlan(choices, Form.Files);
     SendMessageA(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
     InstallThreadStatus.State.store(Running);

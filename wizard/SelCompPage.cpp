@@ -26,22 +26,6 @@ SIZE TextSize(HDC dc, const std::string& text) {
     return size;
 }
 
-// The bytes the current user may still write on the drive of the destination; false when the
-// drive cannot be asked.
-bool AvailableSpace(const std::string& destDir, std::int64_t& available) {
-    std::string root = DrivePart(destDir);
-    if (root.empty()) return false;
-    AppendBackslash(root);
-    // A drive that is not ready must not bring up the system's own error box.
-    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    ULARGE_INTEGER forCaller{}, total{}, free{};
-    const BOOL ok = GetDiskFreeSpaceExA(root.c_str(), &forCaller, &total, &free);
-    SetErrorMode(oldMode);
-    if (!ok) return false;
-    available = static_cast<std::int64_t>(forCaller.QuadPart);
-    return true;
-}
-
 } // namespace
 
 void TSelCompPage::Build(HWND sheet) {
@@ -92,16 +76,17 @@ void TSelCompPage::ComputeComponentSizes() {
 }
 
 void TSelCompPage::UpdateDiskSpace() {
-    // Signed 32 bits, as the rows hold their sizes; the sum wraps as they would.
-    std::uint32_t required = 0;
-    for (int row = 0; row < SelCompLstBx->RowCount(); ++row)
-        if (SelCompLstBx->State(row) != Unchecked)
-            required += static_cast<std::uint32_t>(SelCompLstBx->Data(row));
-    const auto requiredBytes = static_cast<std::int32_t>(required);
+    std::array<std::int32_t, ComponentRowCount> sizes{};
+    std::array<std::uint8_t, ComponentRowCount> states{};
+    for (int row = 0; row < SelCompLstBx->RowCount() && row < ComponentRowCount; ++row) {
+        sizes[static_cast<std::size_t>(row)] = SelCompLstBx->Data(row);
+        states[static_cast<std::size_t>(row)] = SelCompLstBx->State(row);
+    }
+    const std::int32_t requiredBytes = RequiredSpace(sizes, states);
     SetWindowTextA(SelCompDiskSpaceReqLbl2, SizeText(requiredBytes).c_str());
 
     std::int64_t available = 0;
-    if (AvailableSpace(Form.Choices.DestDir, available)) {
+    if (AvailableDiskSpace(Form.Choices.DestDir, available)) {
         SetWindowTextA(SelCompDiskSpaceAvailLbl2, SizeText(available).c_str());
         EnableWindow(Form.Controls.NextBtn, available >= requiredBytes);
     } else {

@@ -1,0 +1,163 @@
+#include "app/SilentSetup.h"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+#include "app/Startup.h"
+#include "engine/AttachFiles.h"
+#include "engine/InstallHandshake.h"
+#include "engine/InstallThread.h"
+#include "product/Choices.h"
+#include "product/DestDirRule.h"
+#include "product/FolderLayout.h"
+#include "product/InstallPlan.h"
+#include "product/RunningInstance.h"
+#include "product/Shortcuts.h"
+#include "product/UpdateLog.h"
+#include "ui/MessageDialog.h"
+#include "util/DiagnosticLog.h"
+#include "util/Errors.h"
+#include "util/InstUtils.h"
+#include "util/InstallLog.h"
+#include "wizard/ResConst.h"
+
+namespace {
+
+// A file that cannot be written is often only held for a moment (a virus scanner, an indexer):
+// it is tried again this often, this far apart, before the installation is abandoned.
+constexpr int SilentRetries = 5;
+constexpr DWORD SilentRetryDelayMs = 600;
+// How often the worker's questions are looked for while it copies.
+constexpr DWORD SilentPollMs = 20;
+
+// The wizard's side of the handshake with nobody at the screen: no progress shown, every
+// question answered by the retry rule.
+class TSilentSide : public TInstallWizardSide {
+  public:
+    void ShowProgress(std::int32_t, std::uint8_t) override {}
+    int ShowMessage(const std::string& text, std::uint8_t, std::uint16_t buttons) override {
+        if (text != LastText) {
+            LastText = text;
+            Retries = 0;
+        }
+        if (!(buttons & mbRetry) || Retries >= SilentRetries) {
+            GaveUp = true;
+            return mrAbort;
+        }
+        ++Retries;
+        Sleep(SilentRetryDelayMs);
+        return mrRetry;
+    }
+    void CopyingEnded() override { Ended = true; }
+    void CloseAsCancelled() override { Cancelled = true; }
+
+    bool Ended = false, Cancelled = false, GaveUp = false;
+
+  private:
+    std::string LastText;
+    int Retries = 0;
+};
+
+// Copies the queued files on the worker and answers its questions until it has ended.
+// Returns the exit code of copying.
+int CopyQueuedFiles(TAttachedFiles& files) {
+    TSilentSide side;
+    InstallThreadStatus.State.store(Running);
+    {
+        TInstallThread worker(files);
+        while (!worker.WaitFor(SilentPollMs))
+            StatusTimerStep(InstallThreadStatus, side);
+    }
+    // The worker's last state: Stopped (finished) or Failed.
+    StatusTimerStep(InstallThreadStatus, side);
+    if (side.Ended) return SilentInstalled;
+    return side.GaveUp ? SilentFileNotWritten : SilentOtherFailure;
+}
+
+int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
+    // Before anything is written: the running program's files must not be replaced under it.
+    if (IsMainProgramRunning()) return SilentMainProgramRunning;
+
+    TWizardChoices choices;
+    LoadChoices(choices, GetCommandLineA());
+    ApplySetupSwitches(choices, switches);
+    // The destination as page 2 would take it over, the Program Files drive standing in for the
+    // drive box.
+    choices.DestDir = TidyDestDir(choices.DestDir, ProgramFilesDrive());
+    const bool portable = IsPortable(choices.DestDir);
+    DiagnosticLine("Choices: " + DescribeChoices(choices) + (portable ? ", portable" : ""));
+
+    std::array<std::int32_t, ComponentRowCount> sizes{};
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        sizes[i] = files.ComponentSize(ResConst::ComponentPatterns[i], choices.DestDir);
+    const std::int32_t required = RequiredSpace(sizes, choices.CheckStates);
+    std::int64_t available = 0;
+    if (AvailableDiskSpace(choices.DestDir, available)) {
+        DiagnosticLine("Disk space: " + std::to_string(required) + " bytes required, " +
+                       std::to_string(available) + " available");
+        if (available < required) return SilentNotEnoughSpace;
+    } else {
+        // As on the components page: nothing tells, and each file will say for itself.
+        DiagnosticLine("Disk space: " + std::to_string(required) +
+                       " bytes required, available unknown");
+    }
+
+    PrepareInstallLog(portable ? std::string() : DestFilePath(choices.DestDir, "Install.log"));
+    InstallStarted = true;
+    choices.SelectedComponents = SelectedComponentsFromCheckStates(choices.CheckStates);
+    BuildInstallPlan(choices, files);
+    int code = CopyQueuedFiles(files);
+
+    if (code == SilentInstalled) {
+        AssociateAndCreateShortcuts(choices);
+        try {
+            if (!portable) WriteUpdateLog(choices, files.PublicFiles);
+            LaunchMainProgram(choices);
+        } catch (const EAbort&) {
+            // As the finish step: an "Update.log" that cannot be written ends it before the
+            // launch.
+            DiagnosticLine("Update.log could not be written");
+            code = SilentOtherFailure;
+        }
+    }
+    // Whatever the outcome, once copying has started the choices and the log are saved.
+    SaveChoices(choices, files.TotalSize());
+    if (!portable) SaveInstallLog();
+    return code;
+}
+
+} // namespace
+
+int ShowSwitchesHelp() {
+    MessageBoxA(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+int RunSilentSetup(const TSetupSwitches& switches) {
+    if (!switches.Refusal.empty()) {
+        DiagnosticLine("Refused: " + switches.Refusal);
+        return SilentSwitchesRefused;
+    }
+    if (!IsWindows2000OrLater()) return SilentWindowsTooOld;
+    std::unique_ptr<TAttachedFiles> files;
+    int code = SilentOtherFailure;
+    try {
+        files = std::make_unique<TAttachedFiles>();
+        AttachedFiles = files.get();
+        code = InstallSilently(switches, *files);
+    } catch (const EPayloadDamaged& e) {
+        DiagnosticLine(e.what());
+        code = SilentPayloadDamaged;
+    } catch (const std::exception& e) {
+        DiagnosticLine(std::string("Failure: ") + e.what());
+        code = SilentOtherFailure;
+    } catch (...) {
+        DiagnosticLine("Failure of an unknown kind");
+        code = SilentOtherFailure;
+    }
+    AttachedFiles = nullptr;
+    files.reset(); // also removes the setup's temporary files
+    return code;
+}
