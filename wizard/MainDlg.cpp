@@ -13,6 +13,7 @@
 #include "product/UpdateLog.h"
 #include "engine/AttachFiles.h"
 #include "ui/CheckListBox.h"
+#include "ui/CommonControls.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
@@ -98,8 +99,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
     RegisterFormClass(WndProc, icon);
     ui::RegisterPanelClass();
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
+    LoadCommonControls();
 
     // Centred on the screen's work area, with a client area of the layout's size.
     RECT frame{0, 0, ui::Scale(FormClientWidth), ui::Scale(FormClientHeight)};
