@@ -5,10 +5,10 @@
 // write-back otherwise decides more of each figure than the code does) and create
 // the entries' folders; the install log is on, so every file is recorded. Prints the medians and
 // their ratio; asserts nothing.
+#include "bench/FloorInstall.h"
 #include "engine/AttachFiles.h"
 #include "engine/InstallThread.h"
 #include "engine/InstallThreadStatus.h"
-#include "util/DateTime.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 
@@ -17,66 +17,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-std::vector<std::uint8_t> ReadWhole(const char* path) {
-    std::vector<std::uint8_t> data;
-    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return data;
-    data.resize(GetFileSize(f, nullptr));
-    DWORD got = 0;
-    ReadFile(f, data.data(), static_cast<DWORD>(data.size()), &got, nullptr);
-    data.resize(got);
-    CloseHandle(f);
-    return data;
-}
-
-FILETIME EntryTime(double date) {
-    const CalendarTime t = DecodeDateTime(date);
-    FILETIME local = {}, utc = {};
-    DosDateTimeToFileTime(static_cast<WORD>((t.Year - 1980) * 512 + t.Month * 32 + t.Day),
-                          static_cast<WORD>(t.Hour * 2048 + t.Minute * 32 + t.Second / 2), &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    return utc;
-}
-
-// The floor: nothing but the system calls that putting the files on disk needs.
-double FloorRun(const TAttachedFiles& files, const std::string& folder) {
-    const double t0 = Now();
-    std::set<std::string> made;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    for (const auto& e : files.Files) {
-        const std::string path = folder + e->Name;
-        for (std::size_t cut = path.find('\\', folder.size()); cut != std::string::npos;
-             cut = path.find('\\', cut + 1)) {
-            const std::string sub = path.substr(0, cut);
-            if (made.insert(sub).second) CreateDirectoryA(sub.c_str(), nullptr);
-        }
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(h, files.Data + e->DataOffset, static_cast<DWORD>(e->Size), &written, nullptr);
-        const FILETIME ft = EntryTime(e->Date);
-        SetFileTime(h, nullptr, nullptr, &ft);
-        CloseHandle(h);
-    }
-    return Now() - t0;
-}
 
 double WorkerRun(TAttachedFiles& files, const std::string& folder) {
     for (std::uint8_t q = 0; q < QueueCount; ++q)
@@ -85,12 +29,12 @@ double WorkerRun(TAttachedFiles& files, const std::string& folder) {
         files.QueueFiles(e->Name, folder, 0, 2);
     PrepareInstallLog(std::string());
     InstallThreadStatus.State = Running;
-    const double t0 = Now();
+    const double t0 = NowMs();
     {
         TInstallThread worker(files);
         worker.WaitFor();
     }
-    const double ms = Now() - t0;
+    const double ms = NowMs() - t0;
     if (InstallThreadStatus.Read() != Stopped) std::printf("worker did not stop cleanly\n");
     InstallThreadStatus.State = Idle;
     return ms;
@@ -109,7 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    const std::vector<std::uint8_t> z = ReadWhole(argv[1]);
+    const std::vector<std::uint8_t> z = ReadWholeFile(argv[1]);
     if (z.empty()) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
