@@ -94,7 +94,8 @@ class TAttachedFiles {
     void* Loader = nullptr;
     std::exception_ptr LoadError;
     bool QueueFile(const TAttachedFile& file, const std::string& target, std::uint8_t queue,
-                   std::uint8_t requestedPolicy, std::uint8_t policy);
+                   std::uint8_t requestedPolicy, std::uint8_t policy,
+                   const std::string& publicPrefix);
 };
 
 extern TAttachedFiles* AttachedFiles;

@@ -59,22 +59,24 @@ bool TAttachedFiles::QueueFiles(const std::string& pattern, const std::string& t
                                 std::uint8_t queue, std::uint8_t policy) {
     if (pattern.empty() || queue >= QueueCount) return false;
     const std::uint8_t inForce = ForceOverwrite ? 2 : policy;
+    // Asked once per call, not once per file: the shell's answer costs more than a file's copy.
+    const std::string publicPrefix = PublicPrefix();
     if (!IsPrefixPattern(pattern)) {
         for (const auto& file : Files)
             if (EqualNoCase(file->Name, pattern))
-                return QueueFile(*file, target, queue, policy, inForce);
+                return QueueFile(*file, target, queue, policy, inForce, publicPrefix);
         return false;
     }
     bool queued = false;
     for (const auto& file : Files)
         if (StartsWithNoCase(file->Name, pattern))
-            queued = QueueFile(*file, target, queue, policy, inForce) || queued;
+            queued = QueueFile(*file, target, queue, policy, inForce, publicPrefix) || queued;
     return queued;
 }
 
 bool TAttachedFiles::QueueFile(const TAttachedFile& file, const std::string& target,
                                std::uint8_t queue, std::uint8_t requestedPolicy,
-                               std::uint8_t policy) {
+                               std::uint8_t policy, const std::string& publicPrefix) {
     std::string path = target;
     if (!TargetIsFullPath) {
         AppendBackslash(path);
@@ -95,7 +97,7 @@ bool TAttachedFiles::QueueFile(const TAttachedFile& file, const std::string& tar
     item->TargetPath = path;
     item->LogEnabled = InstallLogSuspendCount == 0;
     Queues[queue].push_back(std::move(item));
-    if (StartsWithNoCase(path, PublicPrefix()))
+    if (StartsWithNoCase(path, publicPrefix))
         PublicFiles.push_back(requestedPolicy == 0 ? path + "\t!" : path);
     return true;
 }
@@ -115,13 +117,15 @@ std::int32_t TAttachedFiles::TotalSize() const {
 std::int32_t TAttachedFiles::ComponentSize(const std::string& patterns,
                                            const std::string& destDir) const {
     const std::vector<std::string> list = SplitPatterns(patterns);
+    // One question to the drive, not one per file.
+    const std::int32_t clusterSize = GetClusterSize(destDir);
     std::uint32_t sum = 0;
     for (auto pattern = list.rbegin(); pattern != list.rend(); ++pattern) {
         if (pattern->empty()) continue;
         const bool prefix = IsPrefixPattern(*pattern);
         for (auto file = Files.rbegin(); file != Files.rend(); ++file) {
             if (!Selects(*pattern, (*file)->Name)) continue;
-            sum += static_cast<std::uint32_t>(RoundToClusters(destDir, (*file)->Size));
+            sum += static_cast<std::uint32_t>(RoundUpToCluster((*file)->Size, clusterSize));
             if (!prefix) break;
         }
     }
