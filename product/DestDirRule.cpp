@@ -4,27 +4,43 @@
 
 #include <windows.h>
 
-std::string ProgramFilesDrive(const TShellFolderLookup& shellFolder) {
-    const std::string programFiles = shellFolder(CsidlProgramFiles);
-    char letter = 'c';
-    if (programFiles.size() >= 2 && programFiles[1] == ':' && IsCharAlphaA(programFiles[0]))
-        letter = static_cast<char>(programFiles[0] | 0x20); // drive letters are ASCII
-    return std::string(1, letter) + ":";
+namespace {
+
+bool IsDriveLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char LowerLetter(char c) {
+    return static_cast<char>(c | 0x20); // drive letters are ASCII
 }
 
-std::string TidyDestDir(const std::string& text, const std::string& drive,
-                        const TShellFolderLookup& shellFolder) {
+} // namespace
+
+char ProgramFilesDrive(const std::string& programFiles) {
+    if (programFiles.size() >= 2 && programFiles[1] == ':' && IsDriveLetter(programFiles[0]))
+        return LowerLetter(programFiles[0]);
+    char windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (length >= 2 && length < MAX_PATH && windows[1] == ':' && IsDriveLetter(windows[0]))
+        return LowerLetter(windows[0]);
+    return 'c';
+}
+
+std::string TidyDestDir(const std::string& text, char drive, const std::string& programFiles) {
     std::string s = text;
     while (!s.empty() && s.front() == ' ')
         DeleteFirstChar(s);
     while (!s.empty() && s.back() == ' ')
         DeleteLastChar(s);
-    if (DrivePart(s).empty()) s = drive;
+    if (DrivePart(s).empty()) {
+        // A relative text would land in the setup's current folder.
+        s = std::string{drive, ':'};
+    } else if (s.size() > 2 && s[1] == ':' && s[2] != '\\' && s[2] != '/') {
+        // "C:Apps" means Apps in the current folder of drive C: made absolute from the root.
+        s.insert(2, 1, '\\');
+    }
     if (LastChar(s) == '\\') DeleteLastChar(s);
     const std::size_t nameStart = s.find_last_of("\\:");
     const bool noName = nameStart == std::string::npos ? s.empty() : nameStart + 1 == s.size();
-    const std::string programFiles = shellFolder(CsidlProgramFiles);
-    if (noName || (!programFiles.empty() && EqualNoCase(s, programFiles)))
-        s = JoinPath(s, "Sarvello");
+    if (noName || EqualNoCase(s, programFiles)) s = JoinPath(s, "Sarvello");
     return s;
 }

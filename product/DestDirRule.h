@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "product/FolderLayout.h"
+// The drive that stands in while no drive is chosen: the Program Files drive, else the Windows
+// drive, else c; in lower case, as the drive box shows drives. programFiles: the shell's Program
+// Files folder (empty when it has none).
+char ProgramFilesDrive(const std::string& programFiles);
 
-// The drive that stands in when no drive is chosen: the Program Files drive in lower case, as
-// the drive box shows drives ("c:" when the shell cannot say).
-std::string ProgramFilesDrive(const TShellFolderLookup& shellFolder = SystemShellFolders());
-
-// text tidied; drive ("d:") is what a text without a drive part is put on.
-std::string TidyDestDir(const std::string& text, const std::string& drive,
-                        const TShellFolderLookup& shellFolder = SystemShellFolders());
+// text tidied: blanks around it dropped; a text without a drive part replaced by drive + ":";
+// "C:Apps" made "C:\Apps"; one final backslash dropped; a drive root or the Program Files
+// folder itself given "\Sarvello".
+std::string TidyDestDir(const std::string& text, char drive, const std::string& programFiles);

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "product/DestDirRule.h"
 #include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "wizard/ControlIds.h"
@@ -53,36 +54,14 @@ void TDestDirPage::DestDirLstBxChange() {
 }
 
 char TDestDirPage::ProgramFilesDrive() const {
-    if (ProgramFiles.size() >= 2 && ProgramFiles[1] == ':' && IsDriveLetter(ProgramFiles[0]))
-        return LowerLetter(ProgramFiles[0]);
-    char windows[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    if (length >= 2 && length < MAX_PATH && windows[1] == ':' && IsDriveLetter(windows[0]))
-        return LowerLetter(windows[0]);
-    return 'c';
+    return ::ProgramFilesDrive(ProgramFiles);
 }
 
 void TDestDirPage::NormalizeDestDir() {
-    std::string s = Destination();
-    while (!s.empty() && s.front() == ' ')
-        DeleteFirstChar(s);
-    while (!s.empty() && s.back() == ' ')
-        DeleteLastChar(s);
-    if (DrivePart(s).empty()) {
-        // A relative text would land in the setup's current folder: the drive shown instead,
-        // and the Program Files drive while no drive has been chosen yet.
-        char drive = DestDirCmbBx->SelectedDrive();
-        if (!IsDriveLetter(drive)) drive = ProgramFilesDrive();
-        s = std::string{drive, ':'};
-    } else if (s.size() > 2 && s[1] == ':' && s[2] != '\\' && s[2] != '/') {
-        // "C:Apps" means Apps in the current folder of drive C: made absolute from the root.
-        s.insert(2, 1, '\\');
-    }
-    if (LastChar(s) == '\\') DeleteLastChar(s);
-    const std::size_t nameStart = s.find_last_of("\\:");
-    const bool noName = nameStart == std::string::npos ? s.empty() : nameStart + 1 == s.size();
-    if (noName || EqualNoCase(s, ProgramFiles)) s = JoinPath(s, "Sarvello");
-    SetWindowTextA(DestDirEdt, s.c_str());
+    // The drive shown, and the Program Files drive while no drive has been chosen yet.
+    char drive = DestDirCmbBx->SelectedDrive();
+    if (!IsDriveLetter(drive)) drive = ProgramFilesDrive();
+    SetWindowTextA(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles).c_str());
 }
 
 void TDestDirPage::PollDrives() {
