@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 #include "app/Startup.h"
@@ -51,7 +52,17 @@ class TSilentSide : public TInstallWizardSide {
         return mrRetry;
     }
     void CopyingEnded() override { Ended = true; }
-    void CloseAsCancelled() override { Cancelled = true; }
+    void CloseAsCancelled(const std::exception_ptr& failure) override {
+        Cancelled = true;
+        if (!failure) return;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            DiagnosticLine(std::string("Copying failed: ") + e.what());
+        } catch (...) {
+            DiagnosticLine("Copying failed with an error of an unknown kind");
+        }
+    }
 
     bool Ended = false, Cancelled = false, GaveUp = false;
 
@@ -65,11 +76,18 @@ class TSilentSide : public TInstallWizardSide {
 int CopyQueuedFiles(TAttachedFiles& files) {
     TSilentSide side;
     InstallThreadStatus.State.store(Running);
-    {
-        TInstallThread worker(files);
-        while (!worker.WaitFor(SilentPollMs))
-            StatusTimerStep(InstallThreadStatus, side);
+    std::unique_ptr<TInstallThread> worker;
+    try {
+        worker = std::make_unique<TInstallThread>(files);
+    } catch (...) {
+        // Nothing was copied: nothing is saved either, as in the wizard.
+        InstallThreadStatus.State.store(Idle);
+        InstallStarted = false;
+        throw;
     }
+    while (!worker->WaitFor(SilentPollMs))
+        StatusTimerStep(InstallThreadStatus, side);
+    worker.reset();
     // The worker's last state: Stopped (finished) or Failed.
     StatusTimerStep(InstallThreadStatus, side);
     if (side.Ended) return SilentInstalled;
@@ -85,7 +103,10 @@ int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
     ApplySetupSwitches(choices, switches);
     // The destination as page 2 would take it over, the Program Files drive standing in for the
     // drive box.
-    choices.DestDir = TidyDestDir(choices.DestDir, ProgramFilesDrive());
+    const std::string programFiles = GetShellFolder(CsidlProgramFiles);
+    choices.DestDir = TidyDestDir(choices.DestDir, ProgramFilesDrive(programFiles), programFiles);
+    // Decided once, as when the wizard starts copying: the destination no longer changes.
+    FixPortableMode(choices.DestDir);
     const bool portable = IsPortable(choices.DestDir);
     DiagnosticLine("Choices: " + DescribeChoices(choices) + (portable ? ", portable" : ""));
 
