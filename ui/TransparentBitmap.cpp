@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/CommonControls.h"
 #include "ui/Dpi.h"
 #include "util/ScopedWin.h"
 
@@ -28,10 +29,10 @@ TTransparentBitmap::TTransparentBitmap(const char* resourceName) {
     if (width != info.bmWidth || height != info.bmHeight)
         bitmap.reset(ScaledBitmap(static_cast<HBITMAP>(bitmap.get()), width, height));
     if (!bitmap) return;
-    HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 1, 0);
+    HIMAGELIST list = ImageListCreate(width, height, ILC_COLOR24 | ILC_MASK, 1, 0);
     if (!list) return;
-    if (ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap.get()), transparent) < 0) {
-        ImageList_Destroy(list);
+    if (ImageListAddMasked(list, static_cast<HBITMAP>(bitmap.get()), transparent) < 0) {
+        ImageListDestroy(list);
         return;
     }
     Images = list;
@@ -40,11 +41,11 @@ TTransparentBitmap::TTransparentBitmap(const char* resourceName) {
 }
 
 TTransparentBitmap::~TTransparentBitmap() {
-    if (Images) ImageList_Destroy(static_cast<HIMAGELIST>(Images));
+    if (Images) ImageListDestroy(static_cast<HIMAGELIST>(Images));
 }
 
 void TTransparentBitmap::Draw(HDC dc, int x, int y) const {
-    if (Images) ImageList_Draw(static_cast<HIMAGELIST>(Images), 0, dc, x, y, ILD_TRANSPARENT);
+    if (Images) ImageListDraw(static_cast<HIMAGELIST>(Images), 0, dc, x, y, ILD_TRANSPARENT);
 }
 
 } // namespace ui
