@@ -22,6 +22,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
 
 namespace {
@@ -144,7 +145,7 @@ int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
         }
     }
     // Whatever the outcome, once copying has started the choices and the log are saved.
-    SaveChoices(choices, files.TotalSize());
+    SaveChoices(choices, ChosenComponentsBytes(files, choices.SelectedComponents));
     if (!portable) SaveInstallLog();
     return code;
 }

@@ -103,11 +103,14 @@ void TInstallingPage::JoinInstallWorker() {
 }
 
 std::int64_t TInstallingPage::InstalledBytes() const {
+    return ChosenComponentsBytes(Form.Files, Form.Choices.SelectedComponents);
+}
+
+std::int64_t ChosenComponentsBytes(const TAttachedFiles& files, std::uint8_t selected) {
     // Every chosen component in full, by the payload's own sizes and wherever its files went,
     // whatever this run's copying skipped or did twice.
     std::int64_t bytes = 0;
     for (int i = 0; i < ResConst::ComponentCount; ++i)
-        if (Form.Choices.SelectedComponents & (1u << i))
-            bytes += Form.Files.EntriesSize(ResConst::ComponentPatterns[i]);
+        if (selected & (1u << i)) bytes += files.EntriesSize(ResConst::ComponentPatterns[i]);
     return bytes;
 }

@@ -7,6 +7,11 @@
 
 class TMainDlgForm;
 class TInstallThread;
+class TAttachedFiles;
+
+// The bytes an installation of the chosen components (bit i: component i) puts on disk, for the
+// uninstall entry; the silent run saves the same.
+std::int64_t ChosenComponentsBytes(const TAttachedFiles& files, std::uint8_t selected);
 
 class TInstallingPage {
   public:
