@@ -4,7 +4,9 @@
 # load there to refuse older systems and to run). Wine has them all, so only this sees it.
 objdump="$1"; exe="$2"
 allowed="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll
-comdlg32.dll shlwapi.dll msvcrt.dll comctl32.dll"
+comdlg32.dll shlwapi.dll msvcrt.dll"
+# Only what windows need, loaded when the wizard is built: a silent run must not pay for it.
+runtime_only="comctl32.dll"
 # Newer than Windows 2000, and known to come in with the compiler's runtime or by habit.
 newer="GetTickCount64 AddVectoredExceptionHandler RemoveVectoredExceptionHandler
 GetModuleHandleExA GetModuleHandleExW EncodePointer DecodePointer FlsAlloc FlsGetValue
@@ -23,7 +25,11 @@ bad=0
 for d in $dlls; do
   case " $(echo $allowed) " in
     *" $d "*) echo "ok    $d" ;;
-    *) echo "NOT ALLOWED: $d"; bad=1 ;;
+    *)
+      case " $runtime_only " in
+        *" $d "*) echo "LOADED AT START, NOT WHEN THE WIZARD IS BUILT: $d"; bad=1 ;;
+        *) echo "NOT ALLOWED: $d"; bad=1 ;;
+      esac ;;
   esac
 done
 functions=$(printf '%s\n' "$dump" | awk 'NF >= 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {print $3}')
