@@ -4,6 +4,7 @@
 
 #include <array>
 #include <exception>
+#include <future>
 #include <memory>
 
 #include "app/Startup.h"
@@ -95,9 +96,23 @@ int CopyQueuedFiles(TAttachedFiles& files) {
     return side.GaveUp ? SilentFileNotWritten : SilentOtherFailure;
 }
 
-int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
+// The shell's start and end for this run: OLE and the shell-folder lookup.
+struct TSilentShell {
+    TSilentShell() { StartUpShell(); }
+    ~TSilentShell() { ShutDownShell(); }
+    TSilentShell(const TSilentShell&) = delete;
+    TSilentShell& operator=(const TSilentShell&) = delete;
+};
+
+using TPayloadFuture = std::future<std::unique_ptr<TAttachedFiles>>;
+
+int InstallSilently(const TSetupSwitches& switches, TPayloadFuture& payload,
+                    std::unique_ptr<TAttachedFiles>& owner) {
     // Before anything is written: the running program's files must not be replaced under it.
     if (IsMainProgramRunning()) return SilentMainProgramRunning;
+    owner = payload.get();
+    AttachedFiles = owner.get();
+    TAttachedFiles& files = *owner;
 
     TWizardChoices choices;
     LoadChoices(choices, GetCommandLineA());
@@ -163,12 +178,16 @@ int RunSilentSetup(const TSetupSwitches& switches) {
         return SilentSwitchesRefused;
     }
     if (!IsWindows2000OrLater()) return SilentWindowsTooOld;
+    // Nobody waits for a window here, so the payload's inflate need not come first: it runs on a
+    // thread of its own while this one starts OLE and the shell and looks for the running
+    // program. The future's end waits for that thread on every way out.
+    TPayloadFuture payload =
+        std::async(std::launch::async, [] { return std::make_unique<TAttachedFiles>(); });
     std::unique_ptr<TAttachedFiles> files;
     int code = SilentOtherFailure;
     try {
-        files = std::make_unique<TAttachedFiles>();
-        AttachedFiles = files.get();
-        code = InstallSilently(switches, *files);
+        TSilentShell shell;
+        code = InstallSilently(switches, payload, files);
     } catch (const EPayloadDamaged& e) {
         DiagnosticLine(e.what());
         code = SilentPayloadDamaged;
@@ -179,6 +198,7 @@ int RunSilentSetup(const TSetupSwitches& switches) {
         DiagnosticLine("Failure of an unknown kind");
         code = SilentOtherFailure;
     }
+    if (payload.valid()) payload.wait();
     AttachedFiles = nullptr;
     files.reset(); // also removes the setup's temporary files
     return code;

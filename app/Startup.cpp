@@ -105,14 +105,12 @@ int RunSetup() {
     if (!switches.LogPath.empty()) OpenDiagnosticLog(switches.LogPath);
     DiagnosticLine(std::string("Command line: ") + GetCommandLineA());
     int code;
-    {
+    if (switches.Silent && !switches.Help) {
+        // Starts the shell itself, beside the payload's inflate.
+        code = RunSilentSetup(switches);
+    } else {
         TShellLifetime shell;
-        if (switches.Help)
-            code = ShowSwitchesHelp();
-        else if (switches.Silent)
-            code = RunSilentSetup(switches);
-        else
-            code = RunInteractiveSetup();
+        code = switches.Help ? ShowSwitchesHelp() : RunInteractiveSetup();
     }
     DiagnosticLine("Exit code " + std::to_string(code) +
                    (switches.Silent && !switches.Help ? std::string(": ") + SilentExitCodeText(code)
