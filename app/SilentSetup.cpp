@@ -4,7 +4,9 @@
 
 #include <array>
 #include <exception>
-#include <future>
+#include <process.h>
+
+#include <utility>
 #include <memory>
 
 #include "app/Startup.h"
@@ -23,6 +25,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/ScopedWin.h"
 #include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
 
@@ -55,7 +58,6 @@ class TSilentSide : public TInstallWizardSide {
     }
     void CopyingEnded() override { Ended = true; }
     void CloseAsCancelled(const std::exception_ptr& failure) override {
-        Cancelled = true;
         if (!failure) return;
         try {
             std::rethrow_exception(failure);
@@ -66,7 +68,7 @@ class TSilentSide : public TInstallWizardSide {
         }
     }
 
-    bool Ended = false, Cancelled = false, GaveUp = false;
+    bool Ended = false, GaveUp = false;
 
   private:
     std::string LastText;
@@ -104,13 +106,53 @@ struct TSilentShell {
     TSilentShell& operator=(const TSilentShell&) = delete;
 };
 
-using TPayloadFuture = std::future<std::unique_ptr<TAttachedFiles>>;
+// The payload archive, opened (inflated and indexed) on a thread of its own; taking it waits for
+// that thread and passes on its error. A thread that cannot start leaves the work to the taker.
+class TPayloadLoader {
+  public:
+    TPayloadLoader() {
+        Thread.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Main, this, 0, nullptr)));
+    }
+    ~TPayloadLoader() { Wait(); }
+    TPayloadLoader(const TPayloadLoader&) = delete;
+    TPayloadLoader& operator=(const TPayloadLoader&) = delete;
 
-int InstallSilently(const TSetupSwitches& switches, TPayloadFuture& payload,
+    std::unique_ptr<TAttachedFiles> Take() {
+        if (Thread)
+            Wait();
+        else
+            Load();
+        if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
+        return std::move(Files);
+    }
+
+  private:
+    static unsigned __stdcall Main(void* self) {
+        static_cast<TPayloadLoader*>(self)->Load();
+        return 0;
+    }
+    void Load() {
+        try {
+            Files = std::make_unique<TAttachedFiles>();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+    void Wait() {
+        if (Thread) WaitForSingleObject(Thread.get(), INFINITE);
+        Thread.reset();
+    }
+
+    win::UniqueHandle Thread;
+    std::unique_ptr<TAttachedFiles> Files;
+    std::exception_ptr Error;
+};
+
+int InstallSilently(const TSetupSwitches& switches, TPayloadLoader& payload,
                     std::unique_ptr<TAttachedFiles>& owner) {
     // Before anything is written: the running program's files must not be replaced under it.
     if (IsMainProgramRunning()) return SilentMainProgramRunning;
-    owner = payload.get();
+    owner = payload.Take();
     AttachedFiles = owner.get();
     TAttachedFiles& files = *owner;
 
@@ -180,9 +222,8 @@ int RunSilentSetup(const TSetupSwitches& switches) {
     if (!IsWindows2000OrLater()) return SilentWindowsTooOld;
     // Nobody waits for a window here, so the payload's inflate need not come first: it runs on a
     // thread of its own while this one starts OLE and the shell and looks for the running
-    // program. The future's end waits for that thread on every way out.
-    TPayloadFuture payload =
-        std::async(std::launch::async, [] { return std::make_unique<TAttachedFiles>(); });
+    // program. The loader's end waits for that thread on every way out.
+    TPayloadLoader payload;
     std::unique_ptr<TAttachedFiles> files;
     int code = SilentOtherFailure;
     try {
@@ -198,7 +239,6 @@ int RunSilentSetup(const TSetupSwitches& switches) {
         DiagnosticLine("Failure of an unknown kind");
         code = SilentOtherFailure;
     }
-    if (payload.valid()) payload.wait();
     AttachedFiles = nullptr;
     files.reset(); // also removes the setup's temporary files
     return code;
