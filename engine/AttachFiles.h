@@ -82,6 +82,9 @@ class TAttachedFiles {
     bool ForceOverwrite = false;
 
   private:
+    // Where files listed in "Update.log" go, asked of the shell at the first queueing.
+    std::string PublicPrefixText;
+    bool PublicPrefixKnown = false;
     void Load(const std::uint8_t* compressed, std::size_t count);
     void StartLoading(const std::uint8_t* compressed, std::size_t count);
     friend struct TBackgroundLoad; // the helper thread's body

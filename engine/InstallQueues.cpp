@@ -59,8 +59,13 @@ bool TAttachedFiles::QueueFiles(const std::string& pattern, const std::string& t
                                 std::uint8_t queue, std::uint8_t policy) {
     if (pattern.empty() || queue >= QueueCount) return false;
     const std::uint8_t inForce = ForceOverwrite ? 2 : policy;
-    // Asked once per call, not once per file: the shell's answer costs more than a file's copy.
-    const std::string publicPrefix = PublicPrefix();
+    // Asked once per archive, not once per file or pattern: the shell's answer costs more than a
+    // file's copy, and where the machine keeps its shared data does not move during a run.
+    if (!PublicPrefixKnown) {
+        PublicPrefixText = PublicPrefix();
+        PublicPrefixKnown = true;
+    }
+    const std::string& publicPrefix = PublicPrefixText;
     if (!IsPrefixPattern(pattern)) {
         for (const auto& file : Files)
             if (EqualNoCase(file->Name, pattern))
