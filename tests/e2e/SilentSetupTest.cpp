@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/Robot.h"
+#include "tests/e2e/WizardFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcesses.h"
 #include "ui/CheckListBox.h"
@@ -27,10 +27,10 @@
 namespace {
 
 using namespace robot;
+using e2e::InstallKey;
+using e2e::ProductKey;
 namespace Id = WizardIds;
 
-const char* const ProductKey = "Software\\Sarvello Word Processor";
-const char* const InstallKey = "Software\\Sarvello Word Processor\\Install";
 const char* const InternalKey = "Software\\Sarvello Word Processor\\Internal";
 const char* const UninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
@@ -70,35 +70,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-void DeleteFolderTree(const std::string& folder) {
-    std::vector<std::string> entries;
-    testsupport::ListTree(folder, entries);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
-    RemoveDirectoryA(folder.c_str());
-}
 
-void DeleteKeyTree(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[256];
-    for (;;) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        DeleteKeyTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path.c_str());
-}
 
-bool KeyExists(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
 
 // Every value of a key: name -> type and bytes.
 std::map<std::string, std::string> Values(HKEY root, const char* path) {
@@ -162,6 +135,7 @@ struct TInstalled {
 class SilentSetup : public testing::Test {
   public:
     void SetUp() override {
+        CoInitialize(nullptr); // the shell link object reads the shortcuts back
         const std::string pid = std::to_string(GetCurrentProcessId());
         Root = "F:\\sarvello-silent-" + pid;
         Dest = Root + "\\Sarvello";
@@ -183,15 +157,16 @@ class SilentSetup : public testing::Test {
                                         Root + "\\Dash", Removable})
             testsupport::EndProcessesOfImage(dest + "\\mrv.exe");
         CleanMachine();
-        DeleteFolderTree(Temp);
+        e2e::DeleteFolderTree(Temp);
+        CoUninitialize();
     }
     void CleanMachine() {
-        DeleteKeyTree(HKEY_CURRENT_USER, ProductKey);
-        DeleteKeyTree(HKEY_LOCAL_MACHINE, UninstallKey);
-        DeleteFolderTree(Root);
-        DeleteFolderTree(Removable);
-        DeleteFolderTree(Shared);
-        DeleteFolderTree(ProgramFilesDest);
+        e2e::DeleteTree(HKEY_CURRENT_USER, ProductKey);
+        e2e::DeleteTree(HKEY_LOCAL_MACHINE, UninstallKey);
+        e2e::DeleteFolderTree(Root);
+        e2e::DeleteFolderTree(Removable);
+        e2e::DeleteFolderTree(Shared);
+        e2e::DeleteFolderTree(ProgramFilesDest);
         for (const std::string& link : Links)
             DeleteFileA(link.c_str());
     }
@@ -206,7 +181,7 @@ class SilentSetup : public testing::Test {
     // Nothing of the product anywhere: no values, no files, no shortcuts.
     void ExpectNothingWritten(const std::string& where) {
         EXPECT_TRUE(Values(HKEY_CURRENT_USER, InstallKey).empty()) << where;
-        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey)) << where;
+        EXPECT_FALSE(e2e::KeyExists(HKEY_LOCAL_MACHINE, UninstallKey)) << where;
         std::vector<std::string> entries;
         testsupport::ListTree(Root, entries);
         EXPECT_EQ(std::vector<std::string>{}, entries) << where;
@@ -343,7 +318,7 @@ const TSilentRun SilentRunCases[] = {
          EXPECT_TRUE(Exists(f.Removable + "\\Templates"));
          EXPECT_FALSE(Exists(f.Removable + "\\Install.log"));
          EXPECT_FALSE(Exists(f.Shared)) << "nothing shared in portable mode";
-         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
+         EXPECT_FALSE(e2e::KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
          for (const std::string& link : f.Links)
              EXPECT_FALSE(Exists(link)) << link;
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
@@ -417,10 +392,10 @@ TEST_F(SilentSetupCopy, OldWindowsEndsWithItsCodeAndNoMessageBox) {
     RegCloseKey(key);
     // A message box would keep it running until the wait gives up.
     const DWORD code = Run("/S /D=" + Dest, Exe);
-    DeleteKeyTree(HKEY_CURRENT_USER, appKey);
+    e2e::DeleteTree(HKEY_CURRENT_USER, appKey.c_str());
     EXPECT_EQ(11u, code);
     ExpectNothingWritten("old Windows");
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ProductKey));
+    EXPECT_FALSE(e2e::KeyExists(HKEY_CURRENT_USER, ProductKey));
 }
 
 BOOL CALLBACK FirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
@@ -609,17 +584,3 @@ TEST_F(SilentSetup, HeldFileIsRetriedThenAbandonedWithoutAWindowAndLogged) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--setup=", 8) == 0) robot::SetSetupPath(argv[i] + 8);
-    if (robot::SetupPath().empty()) {
-        std::fprintf(stderr, "usage: %s --setup=PATH-OF-SETUP.EXE\n", argv[0]);
-        return 2;
-    }
-    CoInitialize(nullptr);
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
-}
