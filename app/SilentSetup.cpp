@@ -4,9 +4,6 @@
 
 #include <array>
 #include <exception>
-#include <process.h>
-
-#include <utility>
 #include <memory>
 
 #include "app/Startup.h"
@@ -25,7 +22,6 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
-#include "util/ScopedWin.h"
 #include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
 
@@ -106,55 +102,10 @@ struct TSilentShell {
     TSilentShell& operator=(const TSilentShell&) = delete;
 };
 
-// The payload archive, opened (inflated and indexed) on a thread of its own; taking it waits for
-// that thread and passes on its error. A thread that cannot start leaves the work to the taker.
-class TPayloadLoader {
-  public:
-    TPayloadLoader() {
-        Thread.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Main, this, 0, nullptr)));
-    }
-    ~TPayloadLoader() { Wait(); }
-    TPayloadLoader(const TPayloadLoader&) = delete;
-    TPayloadLoader& operator=(const TPayloadLoader&) = delete;
-
-    std::unique_ptr<TAttachedFiles> Take() {
-        if (Thread)
-            Wait();
-        else
-            Load();
-        if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
-        return std::move(Files);
-    }
-
-  private:
-    static unsigned __stdcall Main(void* self) {
-        static_cast<TPayloadLoader*>(self)->Load();
-        return 0;
-    }
-    void Load() {
-        try {
-            Files = std::make_unique<TAttachedFiles>();
-        } catch (...) {
-            Error = std::current_exception();
-        }
-    }
-    void Wait() {
-        if (Thread) WaitForSingleObject(Thread.get(), INFINITE);
-        Thread.reset();
-    }
-
-    win::UniqueHandle Thread;
-    std::unique_ptr<TAttachedFiles> Files;
-    std::exception_ptr Error;
-};
-
-int InstallSilently(const TSetupSwitches& switches, TPayloadLoader& payload,
-                    std::unique_ptr<TAttachedFiles>& owner) {
+int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
     // Before anything is written: the running program's files must not be replaced under it.
     if (IsMainProgramRunning()) return SilentMainProgramRunning;
-    owner = payload.Take();
-    AttachedFiles = owner.get();
-    TAttachedFiles& files = *owner;
+    files.WaitLoaded();
 
     TWizardChoices choices;
     LoadChoices(choices, GetCommandLineA());
@@ -220,15 +171,16 @@ int RunSilentSetup(const TSetupSwitches& switches) {
         return SilentSwitchesRefused;
     }
     if (!IsWindows2000OrLater()) return SilentWindowsTooOld;
-    // Nobody waits for a window here, so the payload's inflate need not come first: it runs on a
-    // thread of its own while this one starts OLE and the shell and looks for the running
-    // program. The loader's end waits for that thread on every way out.
-    TPayloadLoader payload;
     std::unique_ptr<TAttachedFiles> files;
     int code = SilentOtherFailure;
     try {
+        // The payload is inflated on its helper thread while this one starts OLE and the shell
+        // and looks for the running program; the archive's end waits for that thread on every
+        // way out.
+        files = std::make_unique<TAttachedFiles>(InBackground);
+        AttachedFiles = files.get();
         TSilentShell shell;
-        code = InstallSilently(switches, payload, files);
+        code = InstallSilently(switches, *files);
     } catch (const EPayloadDamaged& e) {
         DiagnosticLine(e.what());
         code = SilentPayloadDamaged;
