@@ -55,16 +55,8 @@ else
   echo "(writing to the disk: no tmpfs could be mounted; expect write-back noise)"
 fi
 
-# SILENT_BENCH_PIN=N runs the installers (their threads and children) on processor N only: on a
-# machine shared with builds it keeps the scheduler's choices out of the figures, at the price of
-# the setup's second thread, which then shares that processor with the first.
-pin=()
-if [ -n "${SILENT_BENCH_PIN:-}" ] && command -v taskset >/dev/null; then
-  pin=(taskset -c "$SILENT_BENCH_PIN")
-  echo "(pinned to processor $SILENT_BENCH_PIN)"
-fi
 rc=0
-${pin[@]+"${pin[@]}"} wine "$W/bin/silent_bench.exe" "$(winpath "$payload")" 'R:\sarvello-bench-silent' \
+${SARVELLO_PIN:-} wine "$W/bin/silent_bench.exe" "$(winpath "$payload")" 'R:\sarvello-bench-silent' \
   "${SILENT_BENCH_ROUNDS:-15}" \
   "setup:setup:$(winpath "$W/setup.exe") /S /D={dir}" \
   "floor:flat:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir}" \
