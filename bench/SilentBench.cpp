@@ -111,6 +111,13 @@ int main(int argc, char** argv) {
         contenders.push_back({spec.substr(0, a), spec.substr(a + 1, b - a - 1), spec.substr(b + 1)});
     }
 
+    // Windows always has its desktop; Wine starts its desktop process when a program first needs
+    // it (the setup's running-instance test enumerates the top-level windows) and ends it some
+    // time after the last window has gone. A hidden window of ours keeps it up for the whole
+    // run, so that no contender is charged for starting it.
+    HWND keeper = CreateWindowExA(0, "STATIC", "silent_bench", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+
     DeleteFolderTree(root);
     CreateDirectoryA(root.c_str(), nullptr);
     std::vector<std::vector<double>> ratios(contenders.size());
@@ -142,6 +149,7 @@ int main(int argc, char** argv) {
         }
     }
     DeleteFolderTree(root);
+    if (keeper) DestroyWindow(keeper);
 
     std::printf("%zu files each, median of %d interleaved rounds, wall time from process start "
                 "to exit, each run into a fresh folder and verified (content and date)\n",
