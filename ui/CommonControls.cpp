@@ -12,8 +12,14 @@ using ImageListDestroyProc = BOOL(WINAPI*)(HIMAGELIST);
 
 // Not a static import: a silent installation shows no window and need not pay for the library
 // and its theme at start. Once loaded it stays for the rest of the run.
+//
+// Version 6 comes through the manifest's side-by-side redirection, which a load by plain name
+// meets before any folder is searched. Where the system can limit the search to its own folder,
+// it does; elsewhere a full system path would skip the redirection and give version 5 on XP,
+// so the plain name is asked for there, as the static import of earlier versions did.
 HMODULE Library() {
-    static const HMODULE library = LoadSystemLibrary("comctl32.dll");
+    static const HMODULE library = SystemSearchAvailable() ? LoadSystemLibrary("comctl32.dll")
+                                                           : LoadLibraryA("comctl32.dll");
     return library;
 }
 

@@ -25,10 +25,6 @@ template <typename Proc> Proc LookUp(HMODULE module, const char* name) {
     return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-bool SystemSearchAvailable() {
-    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    return kernel && LookUp<SetDefaultDllDirectoriesProc>(kernel, "SetDefaultDllDirectories");
-}
 
 // Resolved once; the libraries stay loaded for the whole run.
 void ResolveShellLookup() {
@@ -43,6 +39,11 @@ void ResolveShellLookup() {
 }
 
 } // namespace
+
+bool SystemSearchAvailable() {
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel && LookUp<SetDefaultDllDirectoriesProc>(kernel, "SetDefaultDllDirectories");
+}
 
 HMODULE LoadSystemLibrary(const char* name) {
     if (SystemSearchAvailable()) return LoadLibraryExA(name, nullptr, LoadLibrarySearchSystem32);

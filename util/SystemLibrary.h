@@ -7,6 +7,8 @@
 // A setup is started from a downloads folder, where a planted DLL of a system name may wait;
 // so the library comes from the system folder only, never from the setup's own folder.
 HMODULE LoadSystemLibrary(const char* name);
+// True where the system can limit a library search to its own folder (SetDefaultDllDirectories).
+bool SystemSearchAvailable();
 
 template <typename Proc> Proc LookUpProc(HMODULE module, const char* name) {
     // GetProcAddress hands back a generic function pointer; the cast goes through void*.
