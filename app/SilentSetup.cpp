@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/Startup.h"
+#include "app/WindowsVersion.h"
 #include "engine/AttachFiles.h"
 #include "engine/InstallHandshake.h"
 #include "engine/InstallThread.h"

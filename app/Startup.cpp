@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/SilentSetup.h"
+#include "app/WindowsVersion.h"
 #include "engine/AttachFiles.h"
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
@@ -65,14 +66,6 @@ int RunStartedSetup() {
 
 } // namespace
 
-static_assert(sizeof(OSVERSIONINFOA) == 148);
-
-bool IsWindows2000OrLater() {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExA(&info)) return false;
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4;
-}
 
 namespace {
 
