@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
     const int rounds = std::max(1, std::atoi(argv[3]));
     std::vector<TContender> contenders;
     for (int i = 4; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t a = spec.find(':'), b = spec.find(':', a + 1);
+        const std::string entry = argv[i];
+        const std::size_t a = entry.find(':'), b = entry.find(':', a + 1);
         if (a == std::string::npos || b == std::string::npos) return 2;
-        contenders.push_back({spec.substr(0, a), spec.substr(a + 1, b - a - 1), spec.substr(b + 1)});
+        contenders.push_back({entry.substr(0, a), entry.substr(a + 1, b - a - 1), entry.substr(b + 1)});
     }
 
     // Windows always has its desktop; Wine starts its desktop process when a program first needs
