@@ -2,6 +2,7 @@
 // titles, the close question, the licence refusal question, the running-instance message and
 // the keyboard; and the refusal of an old Windows version.
 #include "tests/e2e/WizardFixture.h"
+#include "tests/support/WizardLayoutTable.h"
 
 #include <shlobj.h>
 
@@ -100,74 +101,6 @@ TEST_F(Wizard, FrameCaptionSizeAndWelcomeText) {
     EXPECT_TRUE(Temp.Files().empty()) << "a temporary file was left behind";
 }
 
-// Where each control sits, in the form's client coordinates at 96 dots per inch. Tab sheets
-// lie 4 pixels inside the page control (120, 41), so a page's control at (x, y) sits at
-// (124 + x, 45 + y).
-enum TFit {
-    Exact,        // position and size
-    Position,     // a label of natural size: its size follows its text
-    Width,        // position and width; the height is the control's own (an edit, a combo box)
-    AtLeastWidth, // a check box widened to fit its caption where the font runs wider
-    AtLeastLeft,  // the installing page's component name: after "Installing" with a gap
-};
-
-struct TPlace {
-    int Id;
-    int X, Y, W, H;
-    TFit Fit;
-};
-
-constexpr int SheetX = 124, SheetY = 45;
-
-const TPlace Layout[] = {
-    // The frame.
-    {Id::TopPanel, 0, 0, 492, 46, Exact},
-    {Id::TopLbl, 20, 14, 0, 0, Position},
-    {Id::LogoSmallImage, 440, 6, 34, 34, Exact},
-    {Id::LogoImage, 1, 46, 120, 260, Exact},
-    // The picture column's separator ends at the line above the buttons, where the button row
-    // would cover the rest of it.
-    {Id::LeftSeparator, 121, 46, 2, 260, Exact},
-    {Id::BottomLine, 1, 306, 491, 2, Exact},
-    {Id::BackBtn, 210, 319, 85, 22, Exact},
-    {Id::NextBtn, 295, 319, 85, 22, Exact},
-    {Id::CancelBtn, 392, 319, 85, 22, Exact},
-    {Id::FirstPage, SheetX, SheetY, 367, 260, Exact},
-    {Id::FirstPage + 7, SheetX, SheetY, 367, 260, Exact},
-    // Welcome and licence.
-    {Id::WelcomeLbl, SheetX + 12, SheetY + 27, 349, 115, Exact},
-    {Id::LicenseLbl, SheetX + 12, SheetY + 7, 0, 0, Position},
-    {Id::LicenseMemo, SheetX + 12, SheetY + 25, 345, 207, Exact},
-    {Id::LicenseChkBx, SheetX + 12, SheetY + 237, 282, 0, AtLeastWidth},
-    // Destination.
-    {Id::DestDirLbl, SheetX + 11, SheetY + 7, 0, 0, Position},
-    {Id::DestDirEdt, SheetX + 11, SheetY + 26, 345, 0, Width},
-    {Id::DestDirLstBx, SheetX + 11, SheetY + 48, 345, 174, Exact},
-    {Id::DestDirCmbBx, SheetX + 11, SheetY + 225, 345, 0, Width},
-    // Components, and the panel's labels 11 + 8 and 200 + 8 into the sheet.
-    {Id::SelCompLbl, SheetX + 11, SheetY + 7, 345, 30, Exact},
-    {Id::SelCompLstBx, SheetX + 11, SheetY + 43, 345, 148, Exact},
-    {Id::SelCompPanel, SheetX + 11, SheetY + 200, 345, 49, Exact},
-    {Id::SelCompDiskSpaceReqLbl, SheetX + 19, SheetY + 208, 0, 0, Position},
-    {Id::SelCompDiskSpaceReqLbl2, SheetX + 196, SheetY + 208, 150, 13, Exact},
-    {Id::SelCompDiskSpaceAvailLbl, SheetX + 19, SheetY + 225, 0, 0, Position},
-    {Id::SelCompDiskSpaceAvailLbl2, SheetX + 196, SheetY + 225, 150, 13, Exact},
-    // Ready, installing, associations, finish.
-    {Id::StartLbl, SheetX + 11, SheetY + 7, 345, 58, Exact},
-    {Id::InstallToAllChkBx, SheetX + 11, SheetY + 209, 220, 0, AtLeastWidth},
-    {Id::InstallingLbl, SheetX + 11, SheetY + 170, 0, 0, Position},
-    {Id::InstallingLbl2, SheetX + 58, SheetY + 170, 0, 0, AtLeastLeft},
-    {Id::InstallingWaitLbl, SheetX + 290, SheetY + 170, 0, 0, Position},
-    {Id::InstallingProgressBar, SheetX + 11, SheetY + 190, 345, 16, Exact},
-    {Id::AssocLbl, SheetX + 11, SheetY + 7, 320, 32, Exact},
-    {Id::AssocChkBx1, SheetX + 40, SheetY + 76, 110, 0, AtLeastWidth},
-    {Id::AssocChkBx1 + 1, SheetX + 40, SheetY + 103, 169, 0, AtLeastWidth},
-    {Id::AssocChkBx1 + 2, SheetX + 40, SheetY + 130, 173, 0, AtLeastWidth},
-    {Id::AssocChkBx1 + 3, SheetX + 40, SheetY + 157, 180, 0, AtLeastWidth},
-    {Id::FinishLbl, SheetX + 11, SheetY + 7, 345, 150, Exact},
-    {Id::FinishChkBx, SheetX + 40, SheetY + 190, 180, 0, AtLeastWidth},
-};
-
 // At another display scale (./dev test runs this again at 144 dots per inch) every length is
 // the layout's scaled, within the pixel that rounding at each level of parents may cost.
 int ScreenDpi() {
@@ -178,51 +111,7 @@ int ScreenDpi() {
 }
 
 TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
-    const int dpi = ScreenDpi();
-    const int slack = dpi == 96 ? 0 : 1;
-    auto scaled = [&](int length) { return MulDiv(length, dpi, 96); };
-    RECT client{};
-    GetClientRect(Form, &client);
-    EXPECT_NEAR(scaled(492), client.right, slack);
-    EXPECT_NEAR(scaled(351), client.bottom, slack);
-    for (const auto& place : Layout) {
-        const HWND control = Ctl(place.Id);
-        ASSERT_TRUE(control) << "no control " << place.Id;
-        RECT r{};
-        GetWindowRect(control, &r);
-        MapWindowPoints(nullptr, Form, reinterpret_cast<POINT*>(&r), 2);
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        SCOPED_TRACE("control " + std::to_string(place.Id) + " at " + std::to_string(dpi) +
-                     " dpi");
-        if (place.Fit == AtLeastLeft) {
-            EXPECT_GE(r.left, scaled(place.X) - slack);
-        } else {
-            EXPECT_NEAR(scaled(place.X), r.left, slack);
-        }
-        EXPECT_NEAR(scaled(place.Y), r.top, slack);
-        switch (place.Fit) {
-        case Exact:
-            EXPECT_NEAR(scaled(place.W), w, slack);
-            EXPECT_NEAR(scaled(place.H), h, slack);
-            break;
-        case Width:
-            EXPECT_NEAR(scaled(place.W), w, slack);
-            break;
-        case AtLeastWidth:
-            EXPECT_GE(w, scaled(place.W) - slack);
-            break;
-        case Position:
-        case AtLeastLeft:
-            break;
-        }
-    }
-    // Every sheet lies where the first does.
-    for (int page = 1; page < 7; ++page) {
-        RECT first{}, sheet{};
-        GetWindowRect(Ctl(Id::FirstPage), &first);
-        GetWindowRect(Ctl(Id::FirstPage + page), &sheet);
-        EXPECT_TRUE(EqualRect(&first, &sheet)) << page;
-    }
+    testsupport::ExpectWizardLayout(Form, ScreenDpi());
 }
 
 // A user who presses Next as soon as the welcome page shows, three times without waiting,
