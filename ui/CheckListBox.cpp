@@ -76,6 +76,10 @@ TCheckListBox::TCheckListBox(HWND parent, int x, int y, int w, int h, int id,
     SetPropA(Wnd, SelfProperty, this);
     BaseProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    SetRowHeight();
+}
+
+void TCheckListBox::SetRowHeight() {
     // The row fits the font's characters and the check box, each with a little air.
     HDC dc = GetDC(Wnd);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(Wnd, WM_GETFONT, 0, 0)));
@@ -214,6 +218,10 @@ LRESULT TCheckListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case ReflectedDrawItem:
         DrawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
+    case LayoutDpiChanged:
+        SetRowHeight();
+        InvalidateRect(Wnd, nullptr, TRUE);
+        return 0;
     case WM_GETOBJECT:
         if (static_cast<LONG>(lp) == OBJID_CLIENT) {
             if (const LRESULT object = CheckListAccessibleObject(Wnd, wp)) return object;

@@ -55,6 +55,7 @@ class TCheckListBox {
     void DrawRow(const DRAWITEMSTRUCT& item);
     void DrawCheck(HDC dc, const RECT& column, std::uint8_t state, bool enabled) const;
     void Flip(int row);
+    void SetRowHeight();
 
     HWND Wnd = nullptr;
     WNDPROC BaseProc = nullptr;

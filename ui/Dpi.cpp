@@ -2,14 +2,26 @@
 
 namespace ui {
 
-int LayoutDpi() {
-    static const int dpi = [] {
+namespace {
+
+int& CurrentDpi() {
+    static int dpi = [] {
         const HDC screen = GetDC(nullptr);
         const int d = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
         if (screen) ReleaseDC(nullptr, screen);
         return d > 0 ? d : 96;
     }();
     return dpi;
+}
+
+} // namespace
+
+int LayoutDpi() {
+    return CurrentDpi();
+}
+
+void SetLayoutDpi(int dpi) {
+    if (dpi > 0) CurrentDpi() = dpi;
 }
 
 int Scale(int length96) {

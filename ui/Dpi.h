@@ -7,12 +7,23 @@
 
 namespace ui {
 
-// The system's dots per inch, read once.
+// The dots per inch the layout is scaled to: at first the system's, read once; on a display
+// of another scale (a window moved to another monitor) whatever SetLayoutDpi set last.
 int LayoutDpi();
+void SetLayoutDpi(int dpi);
 // A length of the 96-dpi layout at the layout's dots per inch (rounded to the nearest pixel).
 int Scale(int length96);
 // A copy of the bitmap at width × height drawn with the system's smoothing filter; the bitmap
 // itself (a new handle the caller owns) when it already has that size.
 HBITMAP ScaledBitmap(HBITMAP bitmap, int width, int height);
+
+// WM_DPICHANGED, which the headers for the oldest Windows the setup runs on do not name: a
+// per-monitor-aware window moved to a monitor of another scale hears it (wParam's low word: the
+// new dots per inch; lParam: the window rectangle the system suggests).
+inline constexpr UINT DpiChanged = 0x02E0;
+
+// Sent to every control of a window laid out again at a new scale, once all of them have their
+// new places and fonts: a control that draws pictures or sizes rows of its own scales them anew.
+inline constexpr UINT LayoutDpiChanged = WM_APP + 0x3D4;
 
 } // namespace ui

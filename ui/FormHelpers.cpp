@@ -3,6 +3,9 @@
 #include "ui/CheckListBox.h"
 #include "ui/Dpi.h"
 
+#include <map>
+#include <vector>
+
 namespace ui {
 
 std::string WithLineBreaks(const std::string& text) {
@@ -16,11 +19,69 @@ std::string WithLineBreaks(const std::string& text) {
 }
 
 HFONT DefaultFont() {
-    // Made once and kept for the program's life: every control of the form uses it.
-    static const HFONT font = CreateFontA(
-        -Scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    // Made once per scale and kept for the program's life: every control of the form uses it,
+    // and a window moved back to a monitor it has been on finds its font again.
+    static std::map<int, HFONT> fonts;
+    HFONT& font = fonts[LayoutDpi()];
+    if (!font)
+        font = CreateFontA(-Scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+namespace {
+
+// Window properties: the layout's corner and size, each as two 16-bit halves, and the mark of
+// a label of natural size.
+constexpr const char* CornerProperty = "SarvelloLayoutCorner";
+constexpr const char* SizeProperty = "SarvelloLayoutSize";
+constexpr const char* NaturalProperty = "SarvelloNaturalSize";
+
+HANDLE Pack(int a, int b) {
+    return reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(MAKELONG(a, b)));
+}
+
+BOOL CALLBACK AddDescendant(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+} // namespace
+
+void RememberLayout(HWND control, int x, int y, int w, int h) {
+    SetPropA(control, CornerProperty, Pack(x, y));
+    SetPropA(control, SizeProperty, Pack(w, h));
+}
+
+RECT LayoutRect(HWND control) {
+    const auto corner =
+        static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(control, CornerProperty)));
+    const auto size =
+        static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(control, SizeProperty)));
+    const int x = static_cast<short>(LOWORD(corner)), y = static_cast<short>(HIWORD(corner));
+    return RECT{x, y, x + static_cast<short>(LOWORD(size)), y + static_cast<short>(HIWORD(size))};
+}
+
+void PlaceAtLayout(HWND control) {
+    if (!GetPropA(control, SizeProperty)) return;
+    const RECT r = LayoutRect(control);
+    SetWindowPos(control, nullptr, Scale(r.left), Scale(r.top), Scale(r.right - r.left),
+                 Scale(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RelayoutChildren(HWND window, HFONT formerDefaultFont) {
+    std::vector<HWND> controls;
+    EnumChildWindows(window, AddDescendant, reinterpret_cast<LPARAM>(&controls));
+    const HFONT font = DefaultFont();
+    for (HWND control : controls) {
+        PlaceAtLayout(control);
+        if (reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)) == formerDefaultFont)
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (GetPropA(control, NaturalProperty)) SizeToText(control);
+    }
+    for (HWND control : controls)
+        SendMessageA(control, LayoutDpiChanged, 0, 0);
 }
 
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
@@ -29,6 +90,7 @@ HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD 
                                Scale(w), Scale(h), parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleA(nullptr), nullptr);
+    if (wnd) RememberLayout(wnd, x, y, w, h);
     if (wnd)
         SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : DefaultFont()), FALSE);
     return wnd;
@@ -43,6 +105,7 @@ std::string GetText(HWND wnd) {
 }
 
 void SizeToText(HWND label) {
+    SetPropA(label, NaturalProperty, reinterpret_cast<HANDLE>(1));
     const std::string text = GetText(label);
     HDC dc = GetDC(label);
     const HGDIOBJ old =
@@ -126,11 +189,13 @@ void RegisterPanelClass() {
 
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge) {
     RegisterPanelClass();
-    return CreateWindowExA(WS_EX_CONTROLPARENT, PanelClassName, nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Scale(x), Scale(y), Scale(w),
-                           Scale(h), parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleA(nullptr), new TPanelLook{colour, edge});
+    const HWND panel =
+        CreateWindowExA(WS_EX_CONTROLPARENT, PanelClassName, nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Scale(x), Scale(y), Scale(w),
+                        Scale(h), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleA(nullptr), new TPanelLook{colour, edge});
+    if (panel) RememberLayout(panel, x, y, w, h);
+    return panel;
 }
 
 } // namespace ui

@@ -12,17 +12,29 @@ namespace ui {
 // break on CR LF, so each lone CR gets its LF.
 std::string WithLineBreaks(const std::string& text);
 
-// The font of the form's controls: 8 pt MS Sans Serif, the font the layout's sizes were made for.
+// The font of the form's controls: 8 pt MS Sans Serif, the font the layout's sizes were made for,
+// at the layout's dots per inch.
 HFONT DefaultFont();
 
 // A child control at a position and size of the 96-dpi layout (scaled to the display), with the
-// default font unless font is given.
+// default font unless font is given. The control remembers its place in the layout.
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
                    int w, int h, int id, DWORD exStyle = 0, HFONT font = nullptr);
 
 // Resizes a single-line label to the extent of its text in its own font, with a little room to
-// spare.
+// spare; the label stays of natural size when the layout's scale changes.
 void SizeToText(HWND label);
+
+// A control's place in the 96-dpi layout, kept with the window so that it can be placed again
+// at another scale; LayoutRect is empty for a control that has none.
+void RememberLayout(HWND control, int x, int y, int w, int h);
+RECT LayoutRect(HWND control);
+// Moves and sizes the control to its place in the layout at the layout's dots per inch.
+void PlaceAtLayout(HWND control);
+// Lays every control inside the window out again at the layout's dots per inch, once that has
+// been changed: each to its place, those in the former default font in the new one, labels of
+// natural size to their text; then each control hears LayoutDpiChanged.
+void RelayoutChildren(HWND window, HFONT formerDefaultFont);
 
 std::string GetText(HWND wnd);
 

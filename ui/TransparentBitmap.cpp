@@ -8,9 +8,13 @@
 
 namespace ui {
 
-TTransparentBitmap::TTransparentBitmap(const char* resourceName) {
-    win::UniqueGdiObject bitmap(LoadImageA(GetModuleHandleA(nullptr), resourceName, IMAGE_BITMAP,
-                                           0, 0, LR_CREATEDIBSECTION));
+TTransparentBitmap::TTransparentBitmap(const char* resourceName) : Name(resourceName) {
+    Load();
+}
+
+void TTransparentBitmap::Load() {
+    win::UniqueGdiObject bitmap(
+        LoadImageA(GetModuleHandleA(nullptr), Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap) return;
     BITMAP info{};
     if (!GetObjectA(bitmap.get(), sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
@@ -41,7 +45,18 @@ TTransparentBitmap::TTransparentBitmap(const char* resourceName) {
 }
 
 TTransparentBitmap::~TTransparentBitmap() {
+    Free();
+}
+
+void TTransparentBitmap::Free() {
     if (Images) ImageListDestroy(static_cast<HIMAGELIST>(Images));
+    Images = nullptr;
+    W = H = 0;
+}
+
+void TTransparentBitmap::Reload() {
+    Free();
+    Load();
 }
 
 void TTransparentBitmap::Draw(HDC dc, int x, int y) const {

@@ -17,8 +17,14 @@ class TTransparentBitmap {
     int Width() const { return W; }
     int Height() const { return H; }
     void Draw(HDC dc, int x, int y) const;
+    // Loads the picture again at the layout's present scale.
+    void Reload();
 
   private:
+    void Load();
+    void Free();
+
+    const char* Name;
     // An image list keeps picture and mask together and draws them in one call.
     void* Images = nullptr;
     int W = 0, H = 0;

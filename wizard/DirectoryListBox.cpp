@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/Dpi.h"
+#include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
 
@@ -94,11 +95,13 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
     if (!OnChange) throw std::invalid_argument("the folder list needs its change handler");
     RegisterClassOnce(WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
-    x = ui::Scale(x), y = ui::Scale(y), w = ui::Scale(w), h = ui::Scale(h);
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                    x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                    GetModuleHandleA(nullptr), this);
+                    ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                    this);
     if (!Wnd) throw std::runtime_error("the folder list cannot be created");
+    ui::RememberLayout(Wnd, x, y, w, h);
+    w = ui::Scale(w), h = ui::Scale(h);
     Box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                               LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
@@ -306,6 +309,18 @@ LRESULT TDirectoryListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(Font);
+    case ui::LayoutDpiChanged: {
+        // The list fills the control at its new size; rows and pictures at the new scale.
+        RECT client{};
+        GetClientRect(Wnd, &client);
+        OpenIcon.Reload();
+        ClosedIcon.Reload();
+        SetWindowPos(Box, nullptr, 0, 0, client.right, client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
+        InvalidateRect(Box, nullptr, TRUE);
+        return 0;
+    }
     case WM_SETFOCUS:
         if (Box) SetFocus(Box);
         return 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/Dpi.h"
+#include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
 #include "util/SystemLibrary.h"
 
@@ -122,12 +123,13 @@ std::string NetworkText(char letter) {
 TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, HFONT font) {
     RegisterClassOnce(WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
-    x = ui::Scale(x), y = ui::Scale(y), w = ui::Scale(w), h = ui::Scale(h);
-    CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "",
-                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, w, h, parent,
+    CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                    ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                     this);
     if (!Wnd) throw std::runtime_error("the drive box cannot be created");
+    ui::RememberLayout(Wnd, x, y, w, h);
+    w = ui::Scale(w), h = ui::Scale(h);
     // The drop-down part reaches below the box; the box itself is as high as its parent asked.
     Combo = CreateWindowExA(0, "COMBOBOX", "",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
@@ -279,6 +281,18 @@ LRESULT TDriveComboBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT:
         if (Combo) SetFont(reinterpret_cast<HFONT>(wp));
         return 0;
+    case ui::LayoutDpiChanged: {
+        // The box has its new size and font: the drop-down part follows, and the rows take
+        // the pictures at the new scale.
+        RECT client{};
+        GetClientRect(Wnd, &client);
+        FixedIcon.Reload();
+        RemovableIcon.Reload();
+        SetWindowPos(Combo, nullptr, 0, 0, client.right, client.bottom + ui::Scale(200),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetFont(Font);
+        return 0;
+    }
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(Font);
     case WM_SETFOCUS:

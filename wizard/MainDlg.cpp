@@ -437,6 +437,15 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     if (toPage == 5) InstallingPage.StartCopying();
 }
 
+void TMainDlgForm::ChangeDpi(int dpi, const RECT& suggested) {
+    // The pages not built yet are built at the new scale when their turn comes.
+    const HFONT formerFont = ui::DefaultFont();
+    ui::SetLayoutDpi(dpi);
+    RelayoutWizard(Wnd, Controls, formerFont);
+    SetWindowPos(Wnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool TMainDlgForm::HandleCommand(int id, int code) {
     const auto& c = Controls;
     if (code != BN_CLICKED) return false;
@@ -461,6 +470,9 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (handled) return 0;
         break;
     }
+    case ui::DpiChanged: // moved to a monitor of another scale
+        ui::RunHandler([&] { ChangeDpi(LOWORD(wp), *reinterpret_cast<const RECT*>(lp)); });
+        return 0;
     case WM_CLOSE: // the close box, Alt+F4: the close query decides in the modal loop
         ModalResult = ModalResultCancel;
         return 0;

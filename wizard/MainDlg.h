@@ -76,6 +76,8 @@ class TMainDlgForm {
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     bool HandleCommand(int id, int code);
+    // Lays the form out again at the new dots per inch and puts it where the system suggests.
+    void ChangeDpi(int dpi, const RECT& suggested);
     bool EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& focus);
     void LoadLicense();
 

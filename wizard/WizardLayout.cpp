@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
@@ -30,18 +32,24 @@ HWND NaturalLabel(HWND parent, const char* text, int x, int y, int id, HFONT fon
 }
 
 // A check box at least as wide as its caption needs in the font at hand, within the sheet.
-HWND FittedCheckBox(HWND sheet, const char* text, int x, int y, int w, int id) {
-    HWND box = CreateControl(sheet, "BUTTON", text, CheckBox, x, y, w, CheckBoxHeight, id);
+void FitCheckBox(HWND box) {
+    if (!box) return;
+    const RECT layout = ui::LayoutRect(box);
     ui::SizeToText(box);
     RECT textSize{}, sheetRect{};
     GetWindowRect(box, &textSize);
-    GetClientRect(sheet, &sheetRect);
+    GetClientRect(GetParent(box), &sheetRect);
     const int boxAndGap = GetSystemMetrics(SM_CXMENUCHECK) + 8;
-    const int width =
-        std::min<int>(std::max<int>(ui::Scale(w), textSize.right - textSize.left + boxAndGap),
-                      sheetRect.right - ui::Scale(x + 4));
+    const int width = std::min<int>(std::max<int>(ui::Scale(layout.right - layout.left),
+                                                  textSize.right - textSize.left + boxAndGap),
+                                    sheetRect.right - ui::Scale(layout.left + 4));
     SetWindowPos(box, nullptr, 0, 0, width, ui::Scale(CheckBoxHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND FittedCheckBox(HWND sheet, const char* text, int x, int y, int w, int id) {
+    HWND box = CreateControl(sheet, "BUTTON", text, CheckBox, x, y, w, CheckBoxHeight, id);
+    FitCheckBox(box);
     return box;
 }
 
@@ -56,31 +64,62 @@ HBITMAP LoadBitmapResource(const char* name, int w, int h) {
     return ui::ScaledBitmap(static_cast<HBITMAP>(original.get()), ui::Scale(w), ui::Scale(h));
 }
 
-HWND Image(HWND parent, HBITMAP bitmap, int x, int y, int w, int h, int id) {
-    HWND img = CreateControl(parent, "STATIC", "", WS_VISIBLE | SS_BITMAP, x, y, w, h, id);
-    if (bitmap) SendMessageA(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+// Shows the picture, loaded at the layout's scale to the image's size in the layout; the image
+// owns it from then on.
+void ShowPicture(HWND img, win::UniqueGdiObject& picture, const char* name) {
+    const RECT layout = ui::LayoutRect(img);
+    win::UniqueGdiObject shown(
+        LoadBitmapResource(name, layout.right - layout.left, layout.bottom - layout.top));
+    if (shown) SendMessageA(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.get()));
+    picture = std::move(shown); // the former picture goes once it is no longer shown
     // The static sizes itself to the picture; the layout decides.
-    SetWindowPos(img, nullptr, ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ui::PlaceAtLayout(img);
+}
+
+HWND Image(HWND parent, win::UniqueGdiObject& picture, const char* name, int x, int y, int w, int h,
+           int id) {
+    HWND img = CreateControl(parent, "STATIC", "", WS_VISIBLE | SS_BITMAP, x, y, w, h, id);
+    ShowPicture(img, picture, name);
     return img;
+}
+
+HFONT MakeTopFont() {
+    return CreateFontA(-ui::Scale(15), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, "Arial");
+}
+
+HFONT MakeInstallingFont() {
+    return CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+// The component's name follows "Installing" with a gap, also where the font runs wider than
+// the one the positions were drawn for.
+void PlaceComponentName(HWND sheet, HWND name) {
+    RECT installingRect{};
+    GetWindowRect(GetDlgItem(sheet, Id::InstallingLbl), &installingRect);
+    MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&installingRect), 2);
+    const RECT layout = ui::LayoutRect(name);
+    const int componentX =
+        std::max<int>(ui::Scale(layout.left), installingRect.right + ui::Scale(4));
+    SetWindowPos(name, nullptr, componentX, ui::Scale(layout.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void BuildFrame(HWND form, TWizardControls& c) {
     // The title band: white, painted by itself.
     c.TopPanel = ui::CreatePanel(form, 0, 0, FormClientWidth, 46, Id::TopPanel, RGB(255, 255, 255),
                                  EDGE_ETCHED);
-    c.TopFont.reset(CreateFontA(-ui::Scale(15), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, "Arial"));
+    c.TopFont.reset(MakeTopFont());
     c.TopLbl =
         NaturalLabel(c.TopPanel, "", 20, 14, Id::TopLbl, static_cast<HFONT>(c.TopFont.get()));
-    c.LogoSmall.reset(LoadBitmapResource("LOGOSMALL", 34, 34));
-    c.LogoSmallImage = Image(c.TopPanel, static_cast<HBITMAP>(c.LogoSmall.get()), 440, 6, 34, 34,
-                             Id::LogoSmallImage);
+    c.LogoSmallImage =
+        Image(c.TopPanel, c.LogoSmall, "LOGOSMALL", 440, 6, 34, 34, Id::LogoSmallImage);
 
     // The picture column and its separator; the separator stops at the line above the buttons.
-    c.Logo.reset(LoadBitmapResource("LOGO", 120, 260));
-    c.LogoImage = Image(form, static_cast<HBITMAP>(c.Logo.get()), 1, 46, 120, 260, Id::LogoImage);
+    c.LogoImage = Image(form, c.Logo, "LOGO", 1, 46, 120, 260, Id::LogoImage);
     // Two-pixel etched lines; an etched static grows by an edge of its own.
     ui::CreatePanel(form, 121, 46, 2, 306 - 46, Id::LeftSeparator, CLR_INVALID, EDGE_ETCHED);
     ui::CreatePanel(form, 1, 306, 491, 2, Id::BottomLine, CLR_INVALID, EDGE_ETCHED);
@@ -131,21 +170,11 @@ void BuildWizardPage(TWizardControls& c, std::size_t page) {
             FittedCheckBox(p, T::InstallToAll, 11, 209, 220, Id::InstallToAllChkBx);
         break;
     case 5: {
-        const HWND installing = NaturalLabel(p, T::Installing, 11, 170, Id::InstallingLbl);
-        c.InstallingFont.reset(CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
-        // The component's name follows "Installing" with a gap, also where the font runs
-        // wider than the one the positions were drawn for.
-        RECT installingRect{};
-        GetWindowRect(installing, &installingRect);
-        MapWindowPoints(nullptr, p, reinterpret_cast<POINT*>(&installingRect), 2);
+        NaturalLabel(p, T::Installing, 11, 170, Id::InstallingLbl);
+        c.InstallingFont.reset(MakeInstallingFont());
         c.InstallingLbl2 = NaturalLabel(p, "", 58, 170, Id::InstallingLbl2,
                                         static_cast<HFONT>(c.InstallingFont.get()));
-        const int componentX = std::max<int>(ui::Scale(58), installingRect.right + ui::Scale(4));
-        SetWindowPos(c.InstallingLbl2, nullptr, componentX, ui::Scale(170), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceComponentName(p, c.InstallingLbl2);
         NaturalLabel(p, T::PleaseWait, 290, 170, Id::InstallingWaitLbl);
         c.InstallingProgressBar = CreateControl(p, PROGRESS_CLASSA, "", WS_VISIBLE, 11, 190, 345,
                                                 16, Id::InstallingProgressBar);
@@ -166,4 +195,25 @@ void BuildWizardPage(TWizardControls& c, std::size_t page) {
     default: // pages 2 and 3 are built by their own page classes
         break;
     }
+}
+
+void RelayoutWizard(HWND form, TWizardControls& c, HFONT formerDefaultFont) {
+    // The form's own fonts first, so that their labels measure themselves in the new ones; the
+    // former ones go once no label uses them.
+    win::UniqueGdiObject formerTop(MakeTopFont()), formerInstalling;
+    std::swap(formerTop, c.TopFont);
+    SendMessageA(c.TopLbl, WM_SETFONT, reinterpret_cast<WPARAM>(c.TopFont.get()), TRUE);
+    if (c.InstallingLbl2) {
+        formerInstalling.reset(MakeInstallingFont());
+        std::swap(formerInstalling, c.InstallingFont);
+        SendMessageA(c.InstallingLbl2, WM_SETFONT, reinterpret_cast<WPARAM>(c.InstallingFont.get()),
+                     TRUE);
+    }
+    ui::RelayoutChildren(form, formerDefaultFont);
+    ShowPicture(c.LogoSmallImage, c.LogoSmall, "LOGOSMALL");
+    ShowPicture(c.LogoImage, c.Logo, "LOGO");
+    for (HWND box : {c.LicenseChkBx, c.InstallToAllChkBx, c.AssocChkBx[0], c.AssocChkBx[1],
+                     c.AssocChkBx[2], c.AssocChkBx[3], c.FinishChkBx})
+        FitCheckBox(box);
+    if (c.InstallingLbl2) PlaceComponentName(c.PgCtrl[5].Wnd, c.InstallingLbl2);
 }

@@ -41,3 +41,6 @@ void BuildWizardFrame(HWND form, TWizardControls& c);
 // Creates the controls of one page on its sheet: pages 0, 1 and 4 to 7 (the destination and
 // components pages are built by their own classes). Once per page.
 void BuildWizardPage(TWizardControls& c, std::size_t page);
+// Lays the form out again at the layout's dots per inch, once that has changed: every control
+// built so far to its place, fonts, pictures and the sizes that follow the texts.
+void RelayoutWizard(HWND form, TWizardControls& c, HFONT formerDefaultFont);

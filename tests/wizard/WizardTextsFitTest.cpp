@@ -1,15 +1,19 @@
 // Every text of the wizard fits its control, in the fonts the test prefix has and at the display
-// scale the test runs at (./dev test runs it at 96 and at 144 dots per inch): measured in this
-// process, since a font cannot be asked about from another one.
+// scale the test runs at (./dev test runs it at 96 and at 144 dots per inch), also once the form
+// has moved to a monitor of another scale: measured in this process, since a font cannot be
+// asked about from another one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/AttachFiles.h"
+#include "tests/support/WizardLayoutTable.h"
+#include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "wizard/MainDlg.h"
 
@@ -48,21 +52,10 @@ RECT TextExtent(HWND control, int width, bool wrap, bool prefix) {
     return r;
 }
 
-TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
-    TAttachedFiles files; // the sample payload, from this test's own resource
-    auto form = std::make_unique<TMainDlgForm>(files);
-    // Every page, as the wizard builds them while it waits for input.
-    while (form->BuildNextPage()) {
-    }
-    // Texts that change as pages are entered: the destination page, the components page's
-    // figures, the installing page's component name at its longest.
-    form->GoToPage(2, 3);
-    SetWindowTextA(form->Controls.InstallingLbl2, "English spellchecker");
-    ui::SizeToText(form->Controls.InstallingLbl2);
-
+// Every label and check box of the form shows its whole text; answers how many were checked.
+int ExpectEveryTextFits(HWND form) {
     int checked = 0;
-    for (HWND control : Descendants(form->Handle())) {
+    for (HWND control : Descendants(form)) {
         const std::string cls = ClassOf(control);
         const LONG style = GetWindowLongA(control, GWL_STYLE);
         const bool label = lstrcmpiA(cls.c_str(), "Static") == 0 &&
@@ -92,7 +85,111 @@ TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
         EXPECT_LE(need.right, client.right);
         EXPECT_LE(need.bottom, client.bottom);
     }
-    EXPECT_GT(checked, 20) << "the labels of every page were found";
+    return checked;
+}
+
+// Texts that change as pages are entered: the destination page, the components page's
+// figures, the installing page's component name at its longest.
+void ShowLongestTexts(TMainDlgForm& form) {
+    form.GoToPage(2, 3);
+    SetWindowTextA(form.Controls.InstallingLbl2, "English spellchecker");
+    ui::SizeToText(form.Controls.InstallingLbl2);
+}
+
+TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
+    TAttachedFiles files; // the sample payload, from this test's own resource
+    auto form = std::make_unique<TMainDlgForm>(files);
+    // Every page, as the wizard builds them while it waits for input.
+    while (form->BuildNextPage()) {
+    }
+    ShowLongestTexts(*form);
+    EXPECT_GT(ExpectEveryTextFits(form->Handle()), 20) << "the labels of every page were found";
+    form.reset();
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
+}
+
+// What a form's owner-drawn lists and pictures measure at its scale.
+struct TScaledParts {
+    LRESULT CompRow, FolderRow, DriveRow, DriveField;
+    LONG LogoWidth, LogoSmallWidth;
+    bool operator==(const TScaledParts&) const = default;
+};
+
+LONG PictureWidth(HWND image) {
+    BITMAP info{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(image, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+               sizeof info, &info);
+    return info.bmWidth;
+}
+
+TScaledParts PartsOf(TMainDlgForm& form) {
+    const auto& dest = form.DestDirPage;
+    return {SendMessageA(form.SelCompPage.SelCompLstBx->Handle(), LB_GETITEMHEIGHT, 0, 0),
+            SendMessageA(dest.DestDirLstBx->ListWnd(), LB_GETITEMHEIGHT, 0, 0),
+            SendMessageA(dest.DestDirCmbBx->ComboWnd(), CB_GETITEMHEIGHT, 0, 0),
+            SendMessageA(dest.DestDirCmbBx->ComboWnd(), CB_GETITEMHEIGHT, WPARAM(-1), 0),
+            PictureWidth(form.Controls.LogoImage),
+            PictureWidth(form.Controls.LogoSmallImage)};
+}
+
+// The system tells the form it now shows on a monitor of another scale, suggesting a window
+// with the client area of the layout at that scale.
+void MoveToMonitorAt(HWND form, int dpi) {
+    RECT suggested{0, 0, MulDiv(FormClientWidth, dpi, 96), MulDiv(FormClientHeight, dpi, 96)};
+    AdjustWindowRectEx(&suggested, static_cast<DWORD>(GetWindowLongA(form, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(form, GWL_EXSTYLE)));
+    RECT now{};
+    GetWindowRect(form, &now);
+    OffsetRect(&suggested, now.left - suggested.left, now.top - suggested.top);
+    SendMessageA(form, ui::DpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+// Moved to a monitor of another scale (from 96 to 144 dots per inch, or back where the test runs
+// at 144), the form lays itself out as if built there: every control where the layout puts it
+// at the new scale, every text whole, rows and pictures as a form built there has them; the
+// pages it had not built yet come at the new scale too. Moved back, it is as it was.
+TEST(WizardDpiChange, TheFormIsLaidOutAgainAtTheNewScale) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
+    const int first = ui::LayoutDpi(), second = first == 144 ? 96 : 144;
+    struct TRestoreDpi {
+        int Dpi;
+        ~TRestoreDpi() { ui::SetLayoutDpi(Dpi); }
+    } restore{first};
+    TAttachedFiles files;
+    auto form = std::make_unique<TMainDlgForm>(files);
+    for (std::size_t page = 0; page <= 5; ++page) // the rest after the move
+        form->BuildPage(page);
+
+    MoveToMonitorAt(form->Handle(), second);
+    while (form->BuildNextPage()) {
+    }
+    ShowLongestTexts(*form);
+    {
+        SCOPED_TRACE("moved");
+        testsupport::ExpectWizardLayout(form->Handle(), second);
+        EXPECT_GT(ExpectEveryTextFits(form->Handle()), 20);
+    }
+    const TScaledParts moved = PartsOf(*form);
+    {
+        // A form built at the new scale for comparison.
+        auto built = std::make_unique<TMainDlgForm>(files);
+        while (built->BuildNextPage()) {
+        }
+        EXPECT_TRUE(moved == PartsOf(*built))
+            << "rows " << moved.CompRow << " " << moved.FolderRow << " " << moved.DriveRow << " "
+            << moved.DriveField << ", pictures " << moved.LogoWidth << " " << moved.LogoSmallWidth
+            << " against rows " << PartsOf(*built).CompRow << " " << PartsOf(*built).FolderRow
+            << " " << PartsOf(*built).DriveRow << " " << PartsOf(*built).DriveField << ", pictures "
+            << PartsOf(*built).LogoWidth << " " << PartsOf(*built).LogoSmallWidth;
+    }
+
+    MoveToMonitorAt(form->Handle(), first);
+    {
+        SCOPED_TRACE("moved back");
+        testsupport::ExpectWizardLayout(form->Handle(), first);
+        EXPECT_GT(ExpectEveryTextFits(form->Handle()), 20);
+    }
     form.reset();
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
 }
