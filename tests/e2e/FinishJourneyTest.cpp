@@ -55,27 +55,6 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadBytes(const std::string& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes(GetFileSize(f, nullptr), '\0');
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(f);
-    bytes.resize(got);
-    return bytes;
-}
-
-// Lines that each end in CR LF; a last line without one is kept as "<unterminated>...".
-std::vector<std::string> CrLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    if (at < text.size()) lines.push_back("<unterminated>" + text.substr(at));
-    return lines;
-}
 
 void DeleteFolderTree(const std::string& folder) {
     std::vector<std::string> entries;
@@ -305,7 +284,7 @@ class FinishJourney : public testing::Test {
     std::vector<std::string> CommandLines(std::size_t atLeast) const {
         std::vector<std::string> lines;
         WaitUntil([&] {
-            lines = CrLfLines(ReadBytes(Dest + "\\mrv-commands.log"));
+            lines = testsupport::CrLfLines(testsupport::ReadBytes(Dest + "\\mrv-commands.log"));
             if (lines.size() == 1 && lines[0] == "<unterminated><missing>") lines.clear();
             return lines.size() >= atLeast;
         });
@@ -359,15 +338,15 @@ TEST_P(FinishJourneyLaunch, AnOrdinaryFirstInstallationLeavesExactlyWhatItShould
         "File Copy: " + Links[0],
         "File Copy: " + Links[1],
     };
-    EXPECT_EQ(expectedLog, CrLfLines(ReadBytes(Dest + "\\Install.log")));
+    EXPECT_EQ(expectedLog, testsupport::CrLfLines(testsupport::ReadBytes(Dest + "\\Install.log")));
 
     // "Update.log": one group under this installation's stamp, every shared file once, sorted.
-    const std::string stamp = ReadBytes(Shared + "Hidden\\install_stamp");
+    const std::string stamp = testsupport::ReadBytes(Shared + "Hidden\\install_stamp");
     ASSERT_EQ(8u, stamp.size());
     std::vector<std::string> expectedUpdate = SharedFileLines(Shared + "Public\\");
     EXPECT_EQ(8u + 19 + 273 + 1, expectedUpdate.size());
     expectedUpdate.insert(expectedUpdate.begin(), StampLine(stamp));
-    EXPECT_EQ(expectedUpdate, CrLfLines(ReadBytes(Shared + "Update.log")));
+    EXPECT_EQ(expectedUpdate, testsupport::CrLfLines(testsupport::ReadBytes(Shared + "Update.log")));
     // Every listed file is there.
     for (std::size_t i = 1; i < expectedUpdate.size(); ++i) {
         std::string path = expectedUpdate[i];
@@ -442,15 +421,15 @@ TEST_F(FinishJourney, AHeldUpdateLogAbandonsTheFinishStepSilentlyUntilItIsFree) 
     EXPECT_EQ(0u, RunningStandIns()) << "the main program was launched";
     EXPECT_EQ(STILL_ACTIVE, Setup->WaitForExit(0));
     CloseHandle(held);
-    EXPECT_EQ("", ReadBytes(Shared + "Update.log"));
+    EXPECT_EQ("", testsupport::ReadBytes(Shared + "Update.log"));
 
     Click(Ctl(Id::NextBtn));
     ASSERT_EQ(0u, Setup->WaitForExit());
     EXPECT_EQ((std::vector<std::string>{Quoted(program) + " -assoc mevo_cod_docx", Quoted(program)}),
               CommandLines(2));
-    const std::vector<std::string> update = CrLfLines(ReadBytes(Shared + "Update.log"));
+    const std::vector<std::string> update = testsupport::CrLfLines(testsupport::ReadBytes(Shared + "Update.log"));
     ASSERT_FALSE(update.empty());
-    EXPECT_EQ(StampLine(ReadBytes(Shared + "Hidden\\install_stamp")), update[0]);
+    EXPECT_EQ(StampLine(testsupport::ReadBytes(Shared + "Hidden\\install_stamp")), update[0]);
     EXPECT_EQ(1 + SharedFileLines(Shared + "Public\\").size(), update.size());
 }
 

@@ -45,26 +45,6 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ReadBytes(const std::string& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes(GetFileSize(f, nullptr), '\0');
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(f);
-    bytes.resize(got);
-    return bytes;
-}
-
-std::vector<std::string> CrLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    if (at < text.size()) lines.push_back(text.substr(at));
-    return lines;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -201,16 +181,16 @@ class SilentSetup : public testing::Test {
                     s.Files[path] = "<folder>";
                 } else if (path.size() > 13 &&
                            path.compare(path.size() - 13, 13, "install_stamp") == 0) {
-                    s.Files[path] = "<stamp of " + std::to_string(ReadBytes(path).size()) + ">";
+                    s.Files[path] = "<stamp of " + std::to_string(testsupport::ReadBytes(path).size()) + ">";
                 } else if (path.size() > 10 &&
                            path.compare(path.size() - 10, 10, "Update.log") == 0) {
                     // The stamp lines name the moment of each installation.
                     std::string kept;
-                    for (const std::string& line : CrLfLines(ReadBytes(path)))
+                    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path)))
                         kept += (line.rfind('*', 0) == 0 ? std::string("*<stamp>") : line) + "\n";
                     s.Files[path] = kept;
                 } else {
-                    s.Files[path] = ReadBytes(path);
+                    s.Files[path] = testsupport::ReadBytes(path);
                 }
             }
         }
@@ -259,7 +239,7 @@ void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD co
     EXPECT_TRUE(Exists(f.Shared + "\\Public\\Templates"));
     EXPECT_TRUE(Exists(f.Shared + "\\Public\\Basic.wmq"));
     EXPECT_TRUE(Exists(f.Shared + "\\Update.log"));
-    const auto log = CrLfLines(ReadBytes(dest + "\\Install.log"));
+    const auto log = testsupport::CrLfLines(testsupport::ReadBytes(dest + "\\Install.log"));
     EXPECT_TRUE(Contains(log, "File Copy: " + program));
     EXPECT_TRUE(Contains(log, "File Copy: " + f.Links[0]));
     const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
@@ -275,7 +255,7 @@ void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD co
     EXPECT_EQ("<none>", LinkText(f.Links[2]));
     // The association command, and no launch.
     std::vector<std::string> commands;
-    WaitUntil([&] { return !(commands = CrLfLines(ReadBytes(dest + "\\mrv-commands.log"))).empty() &&
+    WaitUntil([&] { return !(commands = testsupport::CrLfLines(testsupport::ReadBytes(dest + "\\mrv-commands.log"))).empty() &&
                            commands[0] != "<missing>"; });
     EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, commands);
 }
@@ -331,7 +311,7 @@ const TSilentRun SilentRunCases[] = {
          const std::string program = "\"" + f.Dest + "\\mrv.exe\"";
          std::vector<std::string> commands;
          EXPECT_TRUE(WaitUntil(
-             [&] { return (commands = CrLfLines(ReadBytes(f.Dest + "\\mrv-commands.log"))).size() >= 2; }));
+             [&] { return (commands = testsupport::CrLfLines(testsupport::ReadBytes(f.Dest + "\\mrv-commands.log"))).size() >= 2; }));
          EXPECT_EQ((std::vector<std::string>{program + " -assoc mevo_rtf_docx", program}), commands);
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
          EXPECT_EQ(Dword(1), choices.at("LAUNCH"));
@@ -553,7 +533,7 @@ TEST_F(SilentSetup, HeldFileIsRetriedThenAbandonedWithoutAWindowAndLogged) {
     EXPECT_GT(looks, 20) << "it did not wait before giving up";
     EXPECT_EQ(0, visibleWindows);
 
-    const auto installLog = CrLfLines(ReadBytes(Dest + "\\Install.log"));
+    const auto installLog = testsupport::CrLfLines(testsupport::ReadBytes(Dest + "\\Install.log"));
     EXPECT_TRUE(Contains(installLog, "File Copy: " + Dest + "\\mrv.exe"));
     EXPECT_TRUE(Contains(installLog, "File Copy: " + Dest + "\\Hyphenation.dat"));
     EXPECT_FALSE(Contains(installLog, "File Copy: " + held));
@@ -563,7 +543,7 @@ TEST_F(SilentSetup, HeldFileIsRetriedThenAbandonedWithoutAWindowAndLogged) {
 
     // Each line begins with the time of day; what follows is compared.
     std::vector<std::string> lines;
-    for (const std::string& line : CrLfLines(ReadBytes(diag)))
+    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(diag)))
         lines.push_back(line.size() > 13 ? line.substr(13) : line);
     ASSERT_FALSE(lines.empty()) << "no diagnostic log";
     EXPECT_EQ(0u, lines.front().rfind("Command line: ", 0)) << lines.front();

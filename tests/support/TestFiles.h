@@ -15,4 +15,9 @@ std::string UnixPath(const std::string& windowsPath);
 // was written.
 void ListTree(const std::string& folder, std::vector<std::string>& out);
 
+// A file's bytes, read while others may still have it open; "<missing>" when it cannot be opened.
+std::string ReadBytes(const std::string& path);
+// Lines that each end in CR LF; a last line without one is kept as "<unterminated>...".
+std::vector<std::string> CrLfLines(const std::string& text);
+
 } // namespace testsupport
