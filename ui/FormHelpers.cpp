@@ -177,14 +177,18 @@ LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
-void RegisterPanelClass() {
+void RegisterChildClass(const char* name, WNDPROC proc) {
     WNDCLASSA wc{};
-    if (GetClassInfoA(GetModuleHandleA(nullptr), PanelClassName, &wc)) return;
-    wc.lpfnWndProc = PanelProc;
+    if (GetClassInfoA(GetModuleHandleA(nullptr), name, &wc)) return;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = PanelClassName;
+    wc.lpszClassName = name;
     RegisterClassA(&wc);
+}
+
+void RegisterPanelClass() {
+    RegisterChildClass(PanelClassName, PanelProc);
 }
 
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge) {

@@ -42,6 +42,9 @@ std::string GetText(HWND wnd);
 // hands commands and control colours of its children to the top-level window.
 inline constexpr const char* PanelClassName = "SarvelloPanel";
 void RegisterPanelClass();
+// A window class of this program for child windows of our own (arrow cursor, no background);
+// registered once, later calls do nothing.
+void RegisterChildClass(const char* name, WNDPROC proc);
 // colour CLR_INVALID: the button face; edge 0: no bevel, else a DrawEdge edge (EDGE_ETCHED...).
 // Position and size as for CreateControl.
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge);

@@ -36,16 +36,6 @@ std::string FolderPart(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-void RegisterClassOnce(WNDPROC proc) {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &wc)) return;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = ClassName;
-    RegisterClassA(&wc);
-}
-
 // The folder's subfolders by name, sorted as the user's locale sorts names, case aside, each
 // name once; hidden and system folders are not offered.
 std::vector<std::string> SubfolderNames(const std::string& folder) {
@@ -93,7 +83,7 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
     : Font(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
       ProgramFiles(std::move(programFiles)), OnChange(std::move(onChange)) {
     if (!OnChange) throw std::invalid_argument("the folder list needs its change handler");
-    RegisterClassOnce(WndProc);
+    ui::RegisterChildClass(ClassName, WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,

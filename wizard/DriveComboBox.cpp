@@ -50,16 +50,6 @@ WNetGetConnectionAProc NetConnectionLookup() {
     return proc;
 }
 
-void RegisterClassOnce(WNDPROC proc) {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &wc)) return;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = ClassName;
-    RegisterClassA(&wc);
-}
-
 int FontHeight(HWND wnd, HFONT font) {
     const HDC dc = GetDC(wnd);
     const HGDIOBJ old = SelectObject(dc, font);
@@ -121,7 +111,7 @@ std::string NetworkText(char letter) {
 }
 
 TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, HFONT font) {
-    RegisterClassOnce(WndProc);
+    ui::RegisterChildClass(ClassName, WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,

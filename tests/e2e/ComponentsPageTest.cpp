@@ -85,16 +85,6 @@ class ComponentsPage : public Wizard {
     // Waits until the wizard has handled everything posted so far.
     void Settle() const { SendMessageA(List(), WM_NULL, 0, 0); }
 
-    // Pages 1 and 2 with the destination typed in, then the components page.
-    void EnterComponentsPage(const std::string& dest) {
-        for (std::uint8_t page = 1; page <= 2; ++page) {
-            Click(Ctl(Id::NextBtn));
-            ExpectPage(page);
-        }
-        SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
-        Click(Ctl(Id::NextBtn));
-        ExpectPage(3, false);
-    }
     void BackAndNextAgain() {
         Click(Ctl(Id::BackBtn));
         ASSERT_TRUE(WaitUntil([&] { return OnPage(2); }));

@@ -242,6 +242,17 @@ class Wizard : public testing::Test {
     void AnswerQuit(int id) {
         Answer(ExpectDialog("Confirm", WizardTexts::QuitQuestion, {"&No", "&Abort"}), id);
     }
+    // From the welcome page through the licence to the destination page, the destination typed
+    // in, Next: the components page.
+    void EnterComponentsPage(const std::string& dest) {
+        for (std::uint8_t page = 1; page <= 2; ++page) {
+            Click(Ctl(Id::NextBtn));
+            ExpectPage(page);
+        }
+        SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
+        Click(Ctl(Id::NextBtn));
+        ExpectPage(3);
+    }
 
     TScratchFolder Temp{"sarvello-e2e-wizard"};
     std::unique_ptr<TProcess> Setup;

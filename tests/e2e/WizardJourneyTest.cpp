@@ -309,13 +309,7 @@ TEST_F(Wizard, EnterTwiceOnTheReadyPageOnlyStartsCopying) {
     HANDLE held = PrepareDestinationWithHeldFile(root, "Basic.wmq");
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
 
-    for (std::uint8_t page = 1; page <= 2; ++page) {
-        Click(Ctl(Id::NextBtn));
-        ExpectPage(page);
-    }
-    SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
-    Click(Ctl(Id::NextBtn));
-    ExpectPage(3);
+    EnterComponentsPage(dest);
     Click(Ctl(Id::NextBtn));
     ExpectPage(4);
     PressKey(Form, VK_RETURN);
@@ -357,13 +351,7 @@ TEST_F(Wizard, OrdinaryInstallationClosedOnTheAssociationsPage) {
     const std::string shared = std::string(appData) + "\\Sarvello";
     const bool sharedExisted = GetFileAttributesA(shared.c_str()) != INVALID_FILE_ATTRIBUTES;
 
-    for (std::uint8_t page = 1; page <= 2; ++page) {
-        Click(Ctl(Id::NextBtn));
-        ExpectPage(page);
-    }
-    SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
-    Click(Ctl(Id::NextBtn));
-    ExpectPage(3);
+    EnterComponentsPage(dest);
     Click(Ctl(Id::NextBtn));
     ExpectPage(4);
     EXPECT_TRUE(IsWindowVisible(Ctl(Id::InstallToAllChkBx)));
