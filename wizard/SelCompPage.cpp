@@ -67,6 +67,8 @@ std::array<std::uint8_t, ComponentRowCount> TSelCompPage::CheckStates() const {
 }
 
 void TSelCompPage::ComputeComponentSizes() {
+    // Asked of the drive once per entry, not on every paint of every row.
+    ClusterSize = GetClusterSize(Form.Choices.DestDir);
     for (std::size_t row = 0; row < Form.RowComponents.size(); ++row)
         SelCompLstBx->SetData(static_cast<int>(row),
                               Form.Files.ComponentSize(
@@ -111,7 +113,7 @@ void TSelCompPage::SelCompLstBxDrawItem(HDC dc, int row, const RECT& rect, HBRUS
     TextOutA(dc, rect.left + ui::Scale(2), rect.top + (height - nameSize.cy) / 2, name.c_str(),
              static_cast<int>(name.size()));
     const std::string size =
-        SizeText(RoundToClusters(Form.Choices.DestDir, SelCompLstBx->Data(row)));
+        SizeText(RoundUpToCluster(SelCompLstBx->Data(row), ClusterSize));
     const SIZE sizeSize = TextSize(dc, size);
     TextOutA(dc, rect.right - sizeSize.cx - ui::Scale(2), rect.top + (height - sizeSize.cy) / 2,
              size.c_str(), static_cast<int>(size.size()));

@@ -45,4 +45,6 @@ class TSelCompPage : public ui::TCheckListBoxOwner {
     void ClickCheck() override;
 
     TMainDlgForm& Form;
+    // The destination drive's cluster size, from the last entry into the page.
+    std::int32_t ClusterSize = 4096;
 };
