@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "util/Errors.h"
 
 // One entry of the index; owned by the index and never changed after construction.
 struct TAttachedFile {
@@ -27,9 +28,9 @@ struct TFileToInstall {
 };
 
 // A payload that cannot be trusted: the setup stops before the wizard with one message.
-class EPayloadDamaged : public std::runtime_error {
+class EPayloadDamaged : public EError {
   public:
-    using std::runtime_error::runtime_error;
+    using EError::EError;
 };
 
 inline constexpr int QueueCount = 6;

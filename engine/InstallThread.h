@@ -4,14 +4,13 @@
 
 #include "engine/AttachFiles.h"
 #include "engine/InstallThreadStatus.h"
+#include "util/Errors.h"
 #include "util/ScopedWin.h"
 
-#include <stdexcept>
-
 // The system could not start the worker (no memory or address space for another thread).
-class EInstallThreadNotStarted : public std::runtime_error {
+class EInstallThreadNotStarted : public EError {
   public:
-    EInstallThreadNotStarted() : std::runtime_error("the install worker could not be started") {}
+    EInstallThreadNotStarted() : EError("the install worker could not be started") {}
 };
 
 class TInstallThread {

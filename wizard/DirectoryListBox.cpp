@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 #include <vector>
 
 #include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
+#include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
 
@@ -82,14 +82,14 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
                                      std::function<void()> onChange)
     : Font(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
       ProgramFiles(std::move(programFiles)), OnChange(std::move(onChange)) {
-    if (!OnChange) throw std::invalid_argument("the folder list needs its change handler");
+    if (!OnChange) throw EInvalidArgument("the folder list needs its change handler");
     ui::RegisterChildClass(ClassName, WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
     CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                     this);
-    if (!Wnd) throw std::runtime_error("the folder list cannot be created");
+    if (!Wnd) throw EWindowNotCreated("the folder list cannot be created");
     ui::RememberLayout(Wnd, x, y, w, h);
     w = ui::Scale(w), h = ui::Scale(h);
     Box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
@@ -97,7 +97,7 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
                               LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                           0, 0, w, h, Wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           GetModuleHandleA(nullptr), nullptr);
-    if (!Box) throw std::runtime_error("the folder list cannot be created");
+    if (!Box) throw EWindowNotCreated("the folder list cannot be created");
     SendMessageA(Box, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     SendMessageA(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
 }

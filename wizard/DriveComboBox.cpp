@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 #include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
+#include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/SystemLibrary.h"
 
@@ -117,7 +117,7 @@ TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, 
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                     this);
-    if (!Wnd) throw std::runtime_error("the drive box cannot be created");
+    if (!Wnd) throw EWindowNotCreated("the drive box cannot be created");
     ui::RememberLayout(Wnd, x, y, w, h);
     w = ui::Scale(w), h = ui::Scale(h);
     // The drop-down part reaches below the box; the box itself is as high as its parent asked.
@@ -127,7 +127,7 @@ TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, 
                             0, 0, w, h + 200, Wnd,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleA(nullptr), nullptr);
-    if (!Combo) throw std::runtime_error("the drive box cannot be created");
+    if (!Combo) throw EWindowNotCreated("the drive box cannot be created");
     SetFont(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     BuildDriveList();
     SelectDrive(Drive);

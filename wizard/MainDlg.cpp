@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <exception>
-#include <stdexcept>
 
 #include "product/Associations.h"
 #include "product/Choices.h"
@@ -18,6 +17,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/FormHelpers.h"
 #include "ui/MessageDialog.h"
+#include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/TextLines.h"
@@ -111,7 +111,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
                     work.left + (work.right - work.left - w) / 2,
                     work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr,
                     GetModuleHandleA(nullptr), this);
-    if (!Wnd) throw std::runtime_error("the wizard window cannot be created");
+    if (!Wnd) throw EWindowNotCreated("the wizard window cannot be created");
     // An error out of the rest of the construction (a damaged payload, say) takes the window
     // with it: its procedure must not meet this object once it is gone, and nothing of the
     // wizard stays on screen while the error is reported.
@@ -166,7 +166,7 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     // The pages' first states come from the choices; only the welcome page is built before
     // they are read, and it takes none.
     if (page != 0 && !ChoicesLoaded)
-        throw std::logic_error("a page was built before the choices were read");
+        throw ELogicError("a page was built before the choices were read");
     PageBuilt[page] = true;
     const HWND sheet = Controls.PgCtrl[page].Wnd;
     switch (page) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <ios>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/AttachFiles.h"
 
@@ -32,6 +34,49 @@ TEST(ErrorReport, ClassNamesReadAsInTheSource) {
     EXPECT_EQ("probe::EInNamespace", ui::ErrorClassName(probe::EInNamespace()));
     EXPECT_EQ("probe::TOuter::EInner", ui::ErrorClassName(probe::TOuter::EInner()));
     EXPECT_EQ("ios_base::failure", ui::ErrorClassName(std::ios_base::failure("x")));
+}
+
+// The library's inline code throws through the setup's own throw functions (app/LibraryErrors.cpp,
+// linked into this test as into the setup): our classes with the library's texts, and the
+// library's classes where they carry no text.
+TEST(ErrorReport, TheLibrarysErrorsKeepTheirTexts) {
+    // Past max_size, and past what size_t can count in ints at all.
+    static volatile std::size_t huge = std::size_t(-1) / sizeof(int), beyond = huge + 1;
+    static const char* volatile null = nullptr;
+    const struct {
+        const char* Name;
+        void (*Fault)();
+        const char* ClassName;
+        const char* Text; // null: the library's class, whose text is not ours to keep
+    } cases[] = {
+        {"substr past the end", [] { (void)std::string("abc").substr(5); }, "EOutOfRange",
+         "basic_string::substr: __pos (which is 5) > this->size() (which is 3)"},
+        {"vector::at", [] { (void)std::vector<int>(1).at(3); }, "EOutOfRange",
+         "vector::_M_range_check: __n (which is 3) >= this->size() (which is 1)"},
+        {"every conversion of the format",
+         [] { std::__throw_out_of_range_fmt("%s: %zu%% of %zu", "f", std::size_t(3), std::size_t(40)); },
+         "EOutOfRange", "f: 3% of 40"},
+        {"string past max_size", [] { std::string().reserve(std::string().max_size() + 1); },
+         "ELengthError", "basic_string::_M_create"},
+        {"string from null", [] { (void)std::string(null); }, "ELogicError",
+         "basic_string: construction from null is not valid"},
+        {"allocation past max_size", [] { (void)std::allocator<int>().allocate(huge); },
+         "bad_alloc", nullptr},
+        {"allocation past size_t", [] { (void)std::allocator<int>().allocate(beyond); },
+         "bad_array_new_length", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Fault();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(c.ClassName, ui::ErrorClassName(e));
+            if (c.Text) {
+                EXPECT_STREQ(c.Text, e.what());
+            }
+        }
+    }
 }
 
 struct TShownBox {
