@@ -2,17 +2,43 @@
 
 #include "ui/MessageDialog.h"
 
+// The Windows build waits with the system's own calls: the library's std::this_thread goes
+// through the runtime's emulation of POSIX threads there, which would come into the setup with it.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <chrono>
 #include <thread>
+#endif
 
 TInstallThreadStatus InstallThreadStatus;
+
+namespace {
+
+void GiveAwayTimeSlice() {
+#ifdef _WIN32
+    Sleep(0);
+#else
+    std::this_thread::yield();
+#endif
+}
+
+void SleepOneMillisecond() {
+#ifdef _WIN32
+    Sleep(1);
+#else
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+}
+
+} // namespace
 
 void TWaitBackoff::Wait() {
     if (Rounds < 64) {
         ++Rounds;
-        std::this_thread::yield();
+        GiveAwayTimeSlice();
     } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SleepOneMillisecond();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "util/DiagnosticLog.h"
 
+#include "util/Lock.h"
 #include "util/ScopedWin.h"
 
 #include <windows.h>
@@ -11,14 +12,14 @@
 namespace {
 
 // The worker writes lines while the user-interface thread does too.
-std::mutex LogLock;
+TLock LogLock;
 win::UniqueFile LogFile;
 std::atomic<bool> LogOpen{false};
 
 } // namespace
 
 bool OpenDiagnosticLog(const std::string& path) {
-    std::lock_guard<std::mutex> lock(LogLock);
+    std::lock_guard<TLock> lock(LogLock);
     // Readable by others while it is written: an administrator may watch it.
     LogFile.reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -38,14 +39,14 @@ void DiagnosticLine(const std::string& text) {
     std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u.%03u ", t.wHour, t.wMinute, t.wSecond,
                   t.wMilliseconds);
     const std::string line = stamp + text + "\r\n";
-    std::lock_guard<std::mutex> lock(LogLock);
+    std::lock_guard<TLock> lock(LogLock);
     if (!LogFile) return;
     DWORD written = 0;
     WriteFile(LogFile.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 void CloseDiagnosticLog() {
-    std::lock_guard<std::mutex> lock(LogLock);
+    std::lock_guard<TLock> lock(LogLock);
     LogOpen.store(false);
     LogFile.reset();
 }

@@ -1,6 +1,7 @@
 // The current folder, the folder-existence test, and creating and deleting folder trees.
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/Lock.h"
 #include "util/ScopedWin.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@
 namespace {
 
 // The saved-folder stack; guarded so that two threads pushing at once cannot corrupt it.
-std::mutex SavedFoldersLock;
+TLock SavedFoldersLock;
 std::vector<std::string> SavedFolders;
 
 std::string FullPathName(const std::string& path) {
@@ -50,14 +51,14 @@ std::string GetCurrentFolder() {
 
 void PushCurrentFolder() {
     std::string folder = GetCurrentFolder();
-    const std::lock_guard<std::mutex> lock(SavedFoldersLock);
+    const std::lock_guard<TLock> lock(SavedFoldersLock);
     SavedFolders.push_back(std::move(folder));
 }
 
 void PopCurrentFolder() {
     std::string folder;
     {
-        const std::lock_guard<std::mutex> lock(SavedFoldersLock);
+        const std::lock_guard<TLock> lock(SavedFoldersLock);
         if (SavedFolders.empty()) return;
         folder = std::move(SavedFolders.back());
         SavedFolders.pop_back();

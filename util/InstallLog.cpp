@@ -1,6 +1,7 @@
 #include "util/InstallLog.h"
 
 #include "util/InstUtils.h"
+#include "util/Lock.h"
 #include "util/ScopedWin.h"
 #include "util/TextLines.h"
 
@@ -17,7 +18,7 @@ std::atomic<std::int32_t> InstallLogSuspendCount{0};
 namespace {
 
 // The worker records lines while the wizard may save at exit; the list is guarded by one lock.
-std::mutex InstallLogLock;
+TLock InstallLogLock;
 
 constexpr DWORD LineCompareFlags = NORM_IGNORECASE | SORT_STRINGSORT;
 
@@ -115,7 +116,7 @@ bool IsFile(const std::string& path) {
 
 void AddToInstallLog(const std::string& line) {
     if (InstallLogSuspendCount.load() != 0) return;
-    const std::lock_guard<std::mutex> lock(InstallLogLock);
+    const std::lock_guard<TLock> lock(InstallLogLock);
     if (!InstallLog) return;
     LineIndex.AppendUnlessContained(*InstallLog, line);
 }
@@ -135,7 +136,7 @@ void PrepareInstallLog(const std::string& path) {
         if (ReadTextFile(path, content)) *log = SplitLines(content);
     }
     {
-        const std::lock_guard<std::mutex> lock(InstallLogLock);
+        const std::lock_guard<TLock> lock(InstallLogLock);
         InstallLog = std::move(log);
         LineIndex.Clear();
         InstallLogPath = path;
@@ -146,7 +147,7 @@ void PrepareInstallLog(const std::string& path) {
 void SaveInstallLog() {
     std::string content, path;
     {
-        const std::lock_guard<std::mutex> lock(InstallLogLock);
+        const std::lock_guard<TLock> lock(InstallLogLock);
         if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return;
         content = JoinLinesCrLf(*InstallLog);
         path = InstallLogPath;

@@ -6,8 +6,6 @@
 
 #include <ole2.h>
 
-#include <mutex>
-
 namespace {
 
 using SHGetFolderPathAProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
@@ -16,7 +14,6 @@ using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
 constexpr DWORD LoadLibrarySearchSystem32 = 0x800; // LOAD_LIBRARY_SEARCH_SYSTEM32
 constexpr DWORD ShGfpTypeCurrent = 0;              // SHGFP_TYPE_CURRENT
 
-std::once_flag ShellLookupOnce;
 SHGetFolderPathAProc ShGetFolderPath = nullptr;
 bool OleStarted = false;
 
@@ -26,16 +23,20 @@ template <typename Proc> Proc LookUp(HMODULE module, const char* name) {
 }
 
 
-// Resolved once; the libraries stay loaded for the whole run.
+// Resolved once; the libraries stay loaded for the whole run. A thread that comes meanwhile waits
+// for the first one's answer (the initialization of a local static). Not std::call_once: that
+// brings the runtime's emulation of POSIX threads and thread-local storage into the setup.
 void ResolveShellLookup() {
-    std::call_once(ShellLookupOnce, [] {
+    static const bool resolved = [] {
         for (const char* library : {"shell32.dll", "shfolder.dll"}) {
             const HMODULE module = LoadSystemLibrary(library);
             if (!module) continue;
             ShGetFolderPath = LookUp<SHGetFolderPathAProc>(module, "SHGetFolderPathA");
-            if (ShGetFolderPath) return;
+            if (ShGetFolderPath) break;
         }
-    });
+        return true;
+    }();
+    (void)resolved;
 }
 
 } // namespace
