@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -15,6 +14,21 @@ namespace {
 TLock LogLock;
 win::UniqueFile LogFile;
 std::atomic<bool> LogOpen{false};
+
+// "hh:mm:ss.mmm ". Written digit by digit: snprintf would bring the C99 printf of the runtime,
+// with its floating-point conversions, into the setup (about 25 KB).
+std::string TimeStamp(const SYSTEMTIME& t) {
+    char stamp[] = "00:00:00.000 ";
+    const auto put = [&stamp](int at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            stamp[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, t.wHour, 2);
+    put(3, t.wMinute, 2);
+    put(6, t.wSecond, 2);
+    put(9, t.wMilliseconds, 3);
+    return stamp;
+}
 
 } // namespace
 
@@ -35,10 +49,7 @@ void DiagnosticLine(const std::string& text) {
     if (!DiagnosticLogOpen()) return;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u.%03u ", t.wHour, t.wMinute, t.wSecond,
-                  t.wMilliseconds);
-    const std::string line = stamp + text + "\r\n";
+    const std::string line = TimeStamp(t) + text + "\r\n";
     std::lock_guard<TLock> lock(LogLock);
     if (!LogFile) return;
     DWORD written = 0;
