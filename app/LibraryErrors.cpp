@@ -8,9 +8,8 @@
 // are.
 //
 // Linked into the setup only, as an object of its own ahead of the runtime libraries, like
-// Terminate.cpp. Every function of the library's member is defined here: the linker then never
-// takes that member, and would refuse the link with a second definition if the library ever
-// needed one of its functions that is missing here.
+// Terminate.cpp. Every function of the library's member (functexcept.o) is defined here, so
+// that the linker never needs it; setup_runtime_members_test fails if it comes in all the same.
 #include <cstdarg>
 #include <cstddef>
 #include <new>

@@ -8,9 +8,9 @@
 // mutex, a small piece of its own.
 //
 // Linked into the setup only, as an object of its own ahead of the runtime libraries, like
-// LibraryErrors.cpp: the linker then never takes the library's members for these symbols, and
-// would refuse the link with a second definition if anything needed another of their symbols
-// (std::thread, for one, would bring the emulation back).
+// LibraryErrors.cpp, so that the linker never needs the library's members for these symbols.
+// Code of the setup that needs the emulation for itself (std::thread, std::call_once,
+// std::condition_variable, thread_local) brings it back; setup_runtime_members_test says so.
 #include "app/ThreadRuntime.h"
 
 #include <windows.h>

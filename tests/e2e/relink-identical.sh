@@ -15,6 +15,7 @@ trap 'rm -rf "$out"' EXIT
 built=$(stat -c %Y setup.exe)
 while [ "$(date +%s)" -le "$built" ]; do sleep 0.2; done
 relink=$(printf '%s\n' "$link" | sed -e "s| -o setup.exe | -o $out/setup.exe |" \
+                                     -e "s|-Map,[^ ]*|-Map,$out/setup.map|" \
                                      -e "s|--out-implib,[^ ]*|--out-implib,$out/libsetup.dll.a|")
 sh -c "$relink" || { echo "the link failed: $relink"; exit 1; }
 if cmp setup.exe "$out/setup.exe"; then
