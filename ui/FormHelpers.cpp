@@ -191,11 +191,13 @@ void RegisterPanelClass() {
     RegisterChildClass(PanelClassName, PanelProc);
 }
 
-HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge) {
+HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge,
+                 bool visible) {
     RegisterPanelClass();
     const HWND panel =
         CreateWindowExA(WS_EX_CONTROLPARENT, PanelClassName, nullptr,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Scale(x), Scale(y), Scale(w),
+                        WS_CHILD | (visible ? WS_VISIBLE : 0) | WS_CLIPSIBLINGS, Scale(x),
+                        Scale(y), Scale(w),
                         Scale(h), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                         GetModuleHandleA(nullptr), new TPanelLook{colour, edge});
     if (panel) RememberLayout(panel, x, y, w, h);

@@ -46,7 +46,8 @@ void RegisterPanelClass();
 // registered once, later calls do nothing.
 void RegisterChildClass(const char* name, WNDPROC proc);
 // colour CLR_INVALID: the button face; edge 0: no bevel, else a DrawEdge edge (EDGE_ETCHED...).
-// Position and size as for CreateControl.
-HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge);
+// Position and size as for CreateControl; visible false: created hidden.
+HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge,
+                 bool visible = true);
 
 } // namespace ui

@@ -168,6 +168,7 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     if (page != 0 && !ChoicesLoaded)
         throw ELogicError("a page was built before the choices were read");
     PageBuilt[page] = true;
+    BuildWizardSheet(Wnd, Controls, page);
     const HWND sheet = Controls.PgCtrl[page].Wnd;
     switch (page) {
     case 0:

@@ -124,14 +124,6 @@ void BuildFrame(HWND form, TWizardControls& c) {
     ui::CreatePanel(form, 121, 46, 2, 306 - 46, Id::LeftSeparator, CLR_INVALID, EDGE_ETCHED);
     ui::CreatePanel(form, 1, 306, 491, 2, Id::BottomLine, CLR_INVALID, EDGE_ETCHED);
 
-    // The sheets come before the buttons so that Tab runs from the page to the buttons.
-    for (std::size_t i = 0; i < c.PgCtrl.size(); ++i)
-        c.PgCtrl[i].Wnd = ui::CreatePanel(
-            form, PgCtrlLeft + SheetInset, PgCtrlTop + SheetInset, PgCtrlWidth - 2 * SheetInset,
-            PgCtrlHeight - 2 * SheetInset, Id::FirstPage + static_cast<int>(i), CLR_INVALID, 0);
-    for (auto& sheet : c.PgCtrl)
-        ShowWindow(sheet.Wnd, SW_HIDE);
-
     constexpr int ButtonTop = 307 + 12;
     c.BackBtn = CreateControl(form, "BUTTON", T::BackCaption, WS_TABSTOP | BS_PUSHBUTTON, 210,
                               ButtonTop, 85, 22, Id::BackBtn);
@@ -147,6 +139,21 @@ void BuildFrame(HWND form, TWizardControls& c) {
 
 void BuildWizardFrame(HWND form, TWizardControls& c) {
     BuildFrame(form, c);
+}
+
+void BuildWizardSheet(HWND form, TWizardControls& c, std::size_t page) {
+    if (c.PgCtrl[page].Wnd) return;
+    // Hidden until the page is entered. A window is a round trip to the window server and more,
+    // so no sheet is made before its page is built.
+    const HWND sheet = ui::CreatePanel(
+        form, PgCtrlLeft + SheetInset, PgCtrlTop + SheetInset, PgCtrlWidth - 2 * SheetInset,
+        PgCtrlHeight - 2 * SheetInset, Id::FirstPage + static_cast<int>(page), CLR_INVALID, 0,
+        false);
+    // Tab runs from the page to the buttons: the sheets sit where the frame left room for
+    // them, after the line above the buttons.
+    SetWindowPos(sheet, GetDlgItem(form, Id::BottomLine), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    c.PgCtrl[page].Wnd = sheet;
 }
 
 void BuildWizardPage(TWizardControls& c, std::size_t page) {

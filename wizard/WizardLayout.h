@@ -36,10 +36,14 @@ struct TWizardControls {
 inline constexpr int FormClientWidth = 492;
 inline constexpr int FormClientHeight = 351;
 
-// Creates the frame, the eight sheets (all hidden, empty) and the buttons.
+// Creates the frame: the title band, the picture column and the buttons, with room for the
+// sheets between them.
 void BuildWizardFrame(HWND form, TWizardControls& c);
+// Creates one page's sheet, hidden and empty, in its place in the tab order; nothing when it
+// exists already.
+void BuildWizardSheet(HWND form, TWizardControls& c, std::size_t page);
 // Creates the controls of one page on its sheet: pages 0, 1 and 4 to 7 (the destination and
-// components pages are built by their own classes). Once per page.
+// components pages are built by their own classes). Once per page, after its sheet.
 void BuildWizardPage(TWizardControls& c, std::size_t page);
 // Lays the form out again at the layout's dots per inch, once that has changed: every control
 // built so far to its place, fonts, pictures and the sizes that follow the texts.
