@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,25 @@ std::string WithoutLineFeeds(std::string s) {
     return out;
 }
 
+// The dialog manager tabs through the form's children in their order: every sheet must come
+// before the buttons, also one made long after them.
+void ExpectSheetsBeforeButtons(const TMainDlgForm& form) {
+    const auto& k = form.Controls;
+    int position = 0, back = -1;
+    std::array<int, 8> sheets{};
+    sheets.fill(-1);
+    for (HWND w = GetWindow(form.Handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT), ++position) {
+        if (w == k.BackBtn) back = position;
+        for (std::size_t i = 0; i < k.PgCtrl.size(); ++i)
+            if (w == k.PgCtrl[i].Wnd) sheets[i] = position;
+    }
+    ASSERT_GE(back, 0);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        ASSERT_GE(sheets[i], 0) << "sheet " << i << " is not a child of the form";
+        EXPECT_LT(sheets[i], back) << "sheet " << i << " comes after the buttons";
+    }
+}
+
 struct TCase {
     const char* Label;
     bool Ahead;      // every page built before any is entered, as while the wizard waits
@@ -65,6 +85,8 @@ TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
     EXPECT_TRUE(k.WelcomeLbl);
     EXPECT_EQ(nullptr, form.DestDirPage.DestDirEdt) << "built when first needed";
     EXPECT_EQ(nullptr, k.LicenseMemo) << "built when first needed";
+    for (std::size_t i = 1; i < k.PgCtrl.size(); ++i)
+        EXPECT_EQ(nullptr, k.PgCtrl[i].Wnd) << "no sheet before its page: " << i;
     EXPECT_FALSE(form.AllPagesBuilt());
     if (c.Ahead) {
         while (form.BuildNextPage()) {
@@ -103,6 +125,7 @@ TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
               "system.\r\rClick Finish to exit this Setup.",
               WithoutLineFeeds(ui::GetText(k.FinishLbl)));
     EXPECT_EQ(c.Saved != 0, Ticked(k.FinishChkBx));
+    ExpectSheetsBeforeButtons(form);
 }
 
 // What is saved at the end is read from the boxes: a page never built reads as it would have
