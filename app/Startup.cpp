@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/SilentSetup.h"
 #include "app/WindowsVersion.h"
@@ -51,8 +52,8 @@ void SaveResults(TMainDlgForm& form) {
 }
 
 int RunStartedSetup() {
-    // Startup steps 3 to 7; the wizard window carries the application's icon and title.
-    OpenPayload();
+    // Startup steps 3 to 7; the wizard window carries the application's icon and title. The
+    // payload was opened before the shell started.
     MainDlgForm = std::make_unique<TMainDlgForm>(*AttachedFiles);
     MainDlgForm->ShowModal();
 
@@ -71,11 +72,19 @@ namespace {
 
 int RunInteractiveSetup() {
     if (!IsWindows2000OrLater()) {
+        const TShellLifetime shell;
         MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
+    // The payload begins to inflate on its helper thread before the shell starts, so that the
+    // two run side by side; the wizard's construction waits for it before anything is shown.
+    // Nothing on that thread loads a library: a library loaded there while this thread starts
+    // the shell and the window system can deadlock the two.
+    std::optional<TShellLifetime> shell;
     try {
+        OpenPayload();
+        shell.emplace();
         return RunStartedSetup();
     } catch (const EPayloadDamaged& e) {
         MessageBoxA(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
@@ -101,9 +110,11 @@ int RunSetup() {
     if (switches.Silent && !switches.Help) {
         // Starts the shell itself, beside the payload's inflate.
         code = RunSilentSetup(switches);
+    } else if (switches.Help) {
+        const TShellLifetime shell;
+        code = ShowSwitchesHelp();
     } else {
-        TShellLifetime shell;
-        code = switches.Help ? ShowSwitchesHelp() : RunInteractiveSetup();
+        code = RunInteractiveSetup();
     }
     DiagnosticLine("Exit code " + std::to_string(code) +
                    (switches.Silent && !switches.Help ? std::string(": ") + SilentExitCodeText(code)
