@@ -101,7 +101,12 @@ void* SlotValue(DWORD slot) {
 void NTAPI FreeRecordOfEndingThread(PVOID, DWORD reason, PVOID) {
     if (reason != DLL_THREAD_DETACH) return;
     const DWORD slot = RecordSlotTaken.load();
-    if (slot != TLS_OUT_OF_INDEXES) std::free(SlotValue(slot));
+    if (slot == TLS_OUT_OF_INDEXES) return;
+    void* const record = SlotValue(slot);
+    // Anything of the thread's end that still throws after this gets a fresh record, never the
+    // freed one.
+    TlsSetValue(slot, nullptr);
+    std::free(record);
 }
 
 } // namespace
