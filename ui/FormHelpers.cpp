@@ -104,6 +104,12 @@ std::string GetText(HWND wnd) {
     return s;
 }
 
+bool SetText(HWND wnd, const char* text) {
+    if (GetText(wnd) == text) return false;
+    SetWindowTextA(wnd, text);
+    return true;
+}
+
 void SizeToText(HWND label) {
     SetPropA(label, NaturalProperty, reinterpret_cast<HANDLE>(1));
     const std::string text = GetText(label);

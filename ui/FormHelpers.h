@@ -37,6 +37,9 @@ void PlaceAtLayout(HWND control);
 void RelayoutChildren(HWND window, HFONT formerDefaultFont);
 
 std::string GetText(HWND wnd);
+// Sets the window's text unless it is that already (a text set is a round trip to the window
+// server and a repaint); true when it changed.
+bool SetText(HWND wnd, const char* text);
 
 // The panel class: a plain container with a background colour and an optional bevel, which
 // hands commands and control colours of its children to the top-level window.

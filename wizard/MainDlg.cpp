@@ -402,13 +402,12 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     const auto& c = Controls;
     ShowWindow(c.BackBtn, toPage != 0 ? SW_SHOW : SW_HIDE);
     EnableWindow(c.BackBtn, toPage < 5);
-    SetWindowTextA(c.BackBtn, T::BackCaption);
+    ui::SetText(c.BackBtn, T::BackCaption);
     if (toPage != 3) EnableWindow(c.NextBtn, toPage != 5); // page 3: the disk space decides
-    SetWindowTextA(c.NextBtn, toPage == 7 ? T::FinishCaption : T::NextCaption);
+    ui::SetText(c.NextBtn, toPage == 7 ? T::FinishCaption : T::NextCaption);
     EnableWindow(c.CancelBtn, toPage != 7);
-    SetWindowTextA(c.CancelBtn, T::CancelCaption);
-    SetWindowTextA(c.TopLbl, ResConst::PageTitles[toPage]);
-    ui::SizeToText(c.TopLbl);
+    ui::SetText(c.CancelBtn, T::CancelCaption);
+    if (ui::SetText(c.TopLbl, ResConst::PageTitles[toPage])) ui::SizeToText(c.TopLbl);
     if (HWND page = FindPageByTag(toPage)) {
         for (std::size_t i = 0; i < c.PgCtrl.size(); ++i) {
             if (c.PgCtrl[i].Wnd != page) continue;
