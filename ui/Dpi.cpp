@@ -28,11 +28,9 @@ int Scale(int length96) {
     return MulDiv(length96, LayoutDpi(), 96);
 }
 
-HBITMAP ScaledBitmap(HBITMAP bitmap, int width, int height) {
-    BITMAP info{};
-    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return nullptr;
-    if (info.bmWidth == width && info.bmHeight == height)
-        return static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0));
+namespace {
+
+HBITMAP ScaledCopy(HBITMAP bitmap, const BITMAP& info, int width, int height) {
     const HDC screen = GetDC(nullptr);
     const HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
     const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
@@ -46,6 +44,18 @@ HBITMAP ScaledBitmap(HBITMAP bitmap, int width, int height) {
     DeleteDC(from);
     DeleteDC(to);
     return scaled;
+}
+
+} // namespace
+
+void ScaleBitmap(win::UniqueGdiObject& bitmap, int width, int height) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap.get(), sizeof info, &info)) {
+        bitmap.reset();
+        return;
+    }
+    if (info.bmWidth == width && info.bmHeight == height) return;
+    bitmap.reset(ScaledCopy(static_cast<HBITMAP>(bitmap.get()), info, width, height));
 }
 
 } // namespace ui

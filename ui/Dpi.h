@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "util/ScopedWin.h"
+
 namespace ui {
 
 // The dots per inch the layout is scaled to: at first the system's, read once; on a display
@@ -13,9 +15,10 @@ int LayoutDpi();
 void SetLayoutDpi(int dpi);
 // A length of the 96-dpi layout at the layout's dots per inch (rounded to the nearest pixel).
 int Scale(int length96);
-// A copy of the bitmap at width × height drawn with the system's smoothing filter; the bitmap
-// itself (a new handle the caller owns) when it already has that size.
-HBITMAP ScaledBitmap(HBITMAP bitmap, int width, int height);
+// Brings the bitmap to width × height, drawn anew with the system's smoothing filter; a bitmap
+// of that size already stays as it is (a copy would cost the window server's display checks
+// for nothing). Where it cannot be drawn the bitmap is left empty.
+void ScaleBitmap(win::UniqueGdiObject& bitmap, int width, int height);
 
 // WM_DPICHANGED, which the headers for the oldest Windows the setup runs on do not name: a
 // per-monitor-aware window moved to a monitor of another scale hears it (wParam's low word: the

@@ -30,8 +30,7 @@ void TTransparentBitmap::Load() {
     // Drawn at the display's scale; the smoothing filter blends only the picture's own colours
     // at its edges, which the mask then leaves out with the transparent colour.
     const int width = Scale(info.bmWidth), height = Scale(info.bmHeight);
-    if (width != info.bmWidth || height != info.bmHeight)
-        bitmap.reset(ScaledBitmap(static_cast<HBITMAP>(bitmap.get()), width, height));
+    ScaleBitmap(bitmap, width, height);
     if (!bitmap) return;
     HIMAGELIST list = ImageListCreate(width, height, ILC_COLOR24 | ILC_MASK, 1, 0);
     if (!list) return;

@@ -61,13 +61,8 @@ HWND WrappedLabel(HWND parent, const char* text, int x, int y, int w, int h, int
 HBITMAP LoadBitmapResource(const char* name, int w, int h) {
     win::UniqueGdiObject original(
         LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-    BITMAP info{};
-    if (!original || !GetObjectA(original.get(), sizeof info, &info)) return nullptr;
-    // At the scale it was drawn for the picture is shown as loaded: a copy costs the window
-    // server's display checks at start-up for nothing.
-    if (info.bmWidth == ui::Scale(w) && info.bmHeight == ui::Scale(h))
-        return static_cast<HBITMAP>(original.release());
-    return ui::ScaledBitmap(static_cast<HBITMAP>(original.get()), ui::Scale(w), ui::Scale(h));
+    ui::ScaleBitmap(original, ui::Scale(w), ui::Scale(h));
+    return static_cast<HBITMAP>(original.release());
 }
 
 // Shows the picture, loaded at the layout's scale to the image's size in the layout; the image
