@@ -71,14 +71,18 @@ class PageBuild : public testing::TestWithParam<TCase> {
   protected:
     void SetUp() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
     void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    // The choices an earlier run left, as the case gives them.
+    static void SaveChoices(const TCase& c) {
+        WriteDword("INSTALLTOALL", c.Saved);
+        WriteDword("LAUNCH", c.Saved);
+        WriteDword("COMPS (1.6.6.2)", c.CompsMask);
+    }
     TAttachedFiles Files;
 };
 
 TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
     const TCase& c = GetParam();
-    WriteDword("INSTALLTOALL", c.Saved);
-    WriteDword("LAUNCH", c.Saved);
-    WriteDword("COMPS (1.6.6.2)", c.CompsMask);
+    SaveChoices(c);
     TMainDlgForm form(Files);
     const auto& k = form.Controls;
     // The construction builds the welcome page, nothing else.
@@ -132,9 +136,7 @@ TEST_P(PageBuild, FirstEnteredPagesShowTheSavedChoices) {
 // shown, so that an installation abandoned before the last pages saves the earlier choices.
 TEST_P(PageBuild, ChoicesReadFromPagesNeverShownAreTheSavedOnes) {
     const TCase& c = GetParam();
-    WriteDword("INSTALLTOALL", c.Saved);
-    WriteDword("LAUNCH", c.Saved);
-    WriteDword("COMPS (1.6.6.2)", c.CompsMask);
+    SaveChoices(c);
     TMainDlgForm form(Files);
     if (c.Ahead) {
         while (form.BuildNextPage()) {
