@@ -59,7 +59,8 @@ EOF
   openssl x509 -req -days 30 -set_serial 2 -in "$certs/signer.csr" \
     -CA "$certs/ca.pem" -CAkey "$certs/ca.key" -extfile "$certs/openssl.cnf" -extensions signer \
     -out "$certs/signer.pem" 2>>"$certs/openssl.log" &&
-  openssl rand -hex 24 >"$certs/password" &&
+  # No line end after the password: older osslsigncode releases may keep it as part of it.
+  printf '%s' "$(openssl rand -hex 24)" >"$certs/password" &&
   openssl pkcs12 -export -name "Sarvello TEST ONLY" -inkey "$certs/signer.key" \
     -in "$certs/signer.pem" -certfile "$certs/ca.pem" -passout "file:$certs/password" \
     -out "$certs/signer.pfx" 2>>"$certs/openssl.log" ||
