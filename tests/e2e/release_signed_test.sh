@@ -46,6 +46,7 @@ if osslsigncode verify -CAfile "$work/release/test-ca.pem" -in "$work/flipped.ex
      >"$work/flipped.log" 2>&1; then
   fail "a changed payload byte still verifies"
 fi
+grep -qi 'mismatch' "$work/flipped.log" || fail "refused, but not for its digest: $(cat "$work/flipped.log")"
 
 # A wrong password, and a signature whose chain the checker does not trust (the test CA against
 # the system's bundle): the command fails, says why, and an earlier release in the way is gone.
