@@ -297,12 +297,12 @@ void TMainDlgForm::LoadLicense() {
     EnableWindow(Controls.NextBtn, FALSE);
     EnableWindow(Controls.CancelBtn, FALSE);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const std::string temp = NewTempFileName();
+    std::string temp;
     bool extracted;
     {
         // The temporary copy is no part of the installation.
         TInstallLogSuspension suspension;
-        extracted = Files.ExtractFile(nullptr, "License.txt", temp);
+        extracted = Files.ExtractToNewTempFile("License.txt", temp);
     }
     if (!extracted) {
         MayClose = true;
