@@ -68,7 +68,14 @@ void TDestDirPage::NormalizeDestDir() {
     SetWindowTextA(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles).c_str());
 }
 
+void TDestDirPage::Discard() {
+    DestDirCmbBx.reset();
+    DestDirLstBx.reset();
+    DestDirEdt = nullptr; // a child of the sheet, which goes with it
+}
+
 void TDestDirPage::PollDrives() {
+    if (!DestDirCmbBx) return;
     auto& drives = *DestDirCmbBx;
     const DWORD mask = GetLogicalDrives();
     const DWORD old = drives.DriveMask();

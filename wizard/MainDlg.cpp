@@ -167,7 +167,16 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     // they are read, and it takes none.
     if (page != 0 && !ChoicesLoaded)
         throw ELogicError("a page was built before the choices were read");
-    PageBuilt[page] = true;
+    // A build that fails halfway (no window handles left, say) leaves nothing behind: the page
+    // counts as not built, and its next entry builds it whole.
+    struct TDiscardOnError {
+        TMainDlgForm& Form;
+        std::size_t Page;
+        int Pending = std::uncaught_exceptions();
+        ~TDiscardOnError() {
+            if (std::uncaught_exceptions() > Pending) Form.DiscardPage(Page);
+        }
+    } discardOnError{*this, page};
     BuildWizardSheet(Wnd, Controls, page);
     const HWND sheet = Controls.PgCtrl[page].Wnd;
     switch (page) {
@@ -178,12 +187,17 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         break;
     case 2: {
         DestDirPage.Build(sheet);
-        // As the construction did before the form counted as constructed: the list opens at
-        // the destination (or its nearest existing folder) and the edit keeps it in full.
-        const bool constructed = Constructed;
-        Constructed = false;
-        DestDirPage.OpenAt(Choices.DestDir);
-        Constructed = constructed;
+        {
+            // As the construction did before the form counted as constructed: the list opens
+            // at the destination (or its nearest existing folder) and the edit keeps it in full.
+            struct TRestore {
+                bool& Flag;
+                const bool Value;
+                ~TRestore() { Flag = Value; }
+            } restore{Constructed, Constructed};
+            Constructed = false;
+            DestDirPage.OpenAt(Choices.DestDir);
+        }
         // A drive attached or removed since the construction is found by the next poll, as
         // if the box had listed the drives then.
         DestDirPage.DestDirCmbBx->KeepDriveMask(DriveMaskAtConstruction);
@@ -206,6 +220,13 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         BuildWizardPage(Controls, page);
         break;
     }
+    PageBuilt[page] = true;
+}
+
+void TMainDlgForm::DiscardPage(std::size_t page) {
+    if (page == 2) DestDirPage.Discard();
+    if (Controls.PgCtrl[page].Wnd) DestroyWindow(Controls.PgCtrl[page].Wnd);
+    Controls.PgCtrl[page].Wnd = nullptr;
 }
 
 bool TMainDlgForm::BuildNextPage() {
@@ -483,10 +504,9 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             ui::RunHandler([&] { BuildNextPage(); });
             if (AllPagesBuilt()) KillTimer(Wnd, PageBuildTimerId);
         } else {
-            ui::RunHandler([&] {
-                BuildPage(2);
-                DestDirPage.PollDrives();
-            });
+            // Until page 2 is built there is no drive box to follow the drives; its build
+            // catches up with what changed meanwhile.
+            if (PageBuilt[2]) ui::RunHandler([&] { DestDirPage.PollDrives(); });
         }
         return 0;
     // The dialog manager hands a focus that lands on the form to one of its controls, and

@@ -15,6 +15,7 @@
 #include "engine/AttachFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/FormHelpers.h"
+#include "util/Errors.h"
 #include "wizard/MainDlg.h"
 #include "wizard/WizardTexts.h"
 
@@ -158,5 +159,77 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TCase{"OnEntrySavedOn", false, 1, 0x3F}, TCase{"OnEntrySavedOff", false, 0, 0x05},
                     TCase{"AheadSavedOn", true, 1, 0x3F}, TCase{"AheadSavedOff", true, 0, 0x05}),
     [](const auto& p) { return std::string(p.param.Label); });
+
+// The window handles run out after `allowed` more windows on this thread: every later creation
+// is refused, as when the system has none left.
+class TWindowsRunOut {
+  public:
+    explicit TWindowsRunOut(int allowed) {
+        Left = allowed;
+        Hook = SetWindowsHookExA(WH_CBT, Veto, nullptr, GetCurrentThreadId());
+    }
+    ~TWindowsRunOut() {
+        if (Hook) UnhookWindowsHookEx(Hook);
+    }
+    TWindowsRunOut(const TWindowsRunOut&) = delete;
+    TWindowsRunOut& operator=(const TWindowsRunOut&) = delete;
+    bool Hooked() const { return Hook != nullptr; }
+    static inline int Refused = 0;
+
+  private:
+    static LRESULT CALLBACK Veto(int code, WPARAM wp, LPARAM lp) {
+        if (code != HCBT_CREATEWND) return CallNextHookEx(nullptr, code, wp, lp);
+        if (Left > 0) {
+            --Left;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        }
+        ++Refused;
+        return 1;
+    }
+    static inline int Left = 0;
+    HHOOK Hook = nullptr;
+};
+
+class PageBuildFailure : public testing::Test {
+  protected:
+    void SetUp() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    TAttachedFiles Files;
+};
+
+// Page 2's build fails halfway, once: its sheet and first controls are made, then no window
+// can be made. The drive timer goes on firing meanwhile, and entering the page builds it whole.
+TEST_F(PageBuildFailure, APageWhoseBuildFailedIsBuiltWholeOnEntry) {
+    TMainDlgForm form(Files);
+    form.GoToPage(0, 1);
+    for (const int allowed : {0, 3, 5}) { // no sheet; sheet, label, edit; and the list
+        SCOPED_TRACE("windows made before they ran out: " + std::to_string(allowed));
+        {
+            TWindowsRunOut runOut(allowed);
+            ASSERT_TRUE(runOut.Hooked());
+            EXPECT_THROW(form.BuildPage(2), EWindowNotCreated);
+        }
+        EXPECT_TRUE(form.Constructed);
+        EXPECT_EQ(nullptr, form.Controls.PgCtrl[2].Wnd) << "a half-built sheet is left";
+        EXPECT_EQ(nullptr, form.DestDirPage.DestDirCmbBx);
+        // The drive timer, as it fires every second on every page.
+        SendMessageA(form.Handle(), WM_TIMER, 2, 0);
+    }
+
+    form.GoToPage(1, 2);
+    ASSERT_EQ(2, form.ActivePageTag());
+    ASSERT_NE(nullptr, form.DestDirPage.DestDirCmbBx);
+    // The form itself is never shown here: the sheet's own style says it is.
+    EXPECT_TRUE(GetWindowLongA(form.Controls.PgCtrl[2].Wnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(form.Choices.DestDir, ui::GetText(form.DestDirPage.DestDirEdt));
+    EXPECT_GT(form.DestDirPage.DestDirCmbBx->EntryCount(), 0);
+    // One set of the page's controls: none left over from the failed builds.
+    int edits = 0;
+    for (HWND w = GetWindow(form.Controls.PgCtrl[2].Wnd, GW_CHILD); w;
+         w = GetWindow(w, GW_HWNDNEXT))
+        edits += GetDlgCtrlID(w) == GetDlgCtrlID(form.DestDirPage.DestDirEdt);
+    EXPECT_EQ(1, edits);
+    SendMessageA(form.Handle(), WM_TIMER, 2, 0);
+}
 
 } // namespace
