@@ -198,9 +198,11 @@ void TMainDlgForm::BuildPage(std::size_t page) {
             Constructed = false;
             DestDirPage.OpenAt(Choices.DestDir);
         }
-        // A drive attached or removed since the construction is found by the next poll, as
-        // if the box had listed the drives then.
+        // The box lists the drives there are now; a drive attached or removed since the
+        // construction is proposed or let go at once, as the drive timer would have done had
+        // the box listed the drives then.
         DestDirPage.DestDirCmbBx->KeepDriveMask(DriveMaskAtConstruction);
+        DestDirPage.PollDrives();
         break;
     }
     case 3:

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/AttachFiles.h"
+#include "tests/support/MountManager.h"
+#include "tests/support/TestFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/FormHelpers.h"
 #include "util/Errors.h"
@@ -230,6 +232,43 @@ TEST_F(PageBuildFailure, APageWhoseBuildFailedIsBuiltWholeOnEntry) {
         edits += GetDlgCtrlID(w) == GetDlgCtrlID(form.DestDirPage.DestDirEdt);
     EXPECT_EQ(1, edits);
     SendMessageA(form.Handle(), WM_TIMER, 2, 0);
+}
+
+bool Lists(const TDriveComboBox& box, char letter) {
+    for (int i = 0; i < box.EntryCount(); ++i)
+        if ((box.EntryText(i)[0] | 0x20) == (letter | 0x20)) return true;
+    return false;
+}
+
+// A drive attached after the form's construction and removed before the first poll: page 2,
+// built in between, lists it, and the first poll lets it go.
+TEST_F(PageBuildFailure, ADriveGoneBeforeTheFirstPollIsNotListed) {
+    char scratch[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA("SARVELLO_SCRATCH", scratch, MAX_PATH);
+    const std::string unix =
+        (n > 0 && n < MAX_PATH ? std::string(scratch) : std::string("/tmp/sarvello-wizard")) +
+        "-drive-" + std::to_string(GetCurrentProcessId());
+    const std::string folder = testsupport::WinePath(unix);
+    CreateDirectoryA(testsupport::WinePath(unix.substr(0, unix.rfind('/'))).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+
+    TMainDlgForm form(Files);
+    form.GoToPage(0, 1);
+    const char letter = testsupport::FreeDriveLetter('C');
+    auto drive = std::make_unique<testsupport::TMountedDrive>(letter, unix,
+                                                              testsupport::TDriveType::Removable);
+    ASSERT_TRUE(drive->Mounted());
+    form.GoToPage(1, 2);
+    ASSERT_NE(nullptr, form.DestDirPage.DestDirCmbBx);
+    EXPECT_TRUE(Lists(*form.DestDirPage.DestDirCmbBx, letter)) << "the drive there at the build";
+    drive->Unmount();
+    ASSERT_FALSE(GetLogicalDrives() & (1u << ((letter | 0x20) - 'a')));
+
+    SendMessageA(form.Handle(), WM_TIMER, 2, 0); // one poll
+    EXPECT_FALSE(Lists(*form.DestDirPage.DestDirCmbBx, letter)) << "a drive that is gone";
+    drive.reset();
+    RemoveDirectoryA(folder.c_str());
 }
 
 } // namespace
