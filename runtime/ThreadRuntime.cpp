@@ -11,7 +11,7 @@
 // LibraryErrors.cpp, so that the linker never needs the library's members for these symbols.
 // Code of the setup that needs the emulation for itself (std::thread, std::call_once,
 // std::condition_variable, thread_local) brings it back; setup_runtime_members_test says so.
-#include "app/ThreadRuntime.h"
+#include "runtime/ThreadRuntime.h"
 
 #include <windows.h>
 

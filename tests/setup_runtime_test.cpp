@@ -1,8 +1,8 @@
-// The setup's own thread pieces of the C++ runtime (app/ThreadRuntime.cpp, linked into this test
+// The setup's own thread pieces of the C++ runtime (runtime/ThreadRuntime.cpp, linked into this test
 // as into the setup): a local static initialized once while the other threads wait for it, an
 // initializer that threw tried again, once-only set-ups, and every thread's exceptions its own.
 // The threads are the system's, as the setup's are.
-#include "app/ThreadRuntime.h"
+#include "runtime/ThreadRuntime.h"
 
 #include <windows.h>
 
