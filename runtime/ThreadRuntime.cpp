@@ -12,6 +12,7 @@
 // Code of the setup that needs the emulation for itself (std::thread, std::call_once,
 // std::condition_variable, thread_local) brings it back; setup_runtime_members_test says so.
 #include "runtime/ThreadRuntime.h"
+#include "runtime/Toolchain.h"
 
 #include <windows.h>
 

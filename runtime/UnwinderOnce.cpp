@@ -5,6 +5,7 @@
 // test framework's condition variables bring the emulation's own pthread_once in, and two
 // definitions in regular objects end the link.
 #include "runtime/ThreadRuntime.h"
+#include "runtime/Toolchain.h"
 
 #include <pthread.h>
 
