@@ -34,5 +34,7 @@ eh_globals.o per-thread exception records: runtime/ThreadRuntime.cpp
 emutls.o emulated thread-local storage: thread_local, std::call_once
 libwinpthread_la-thread.o the POSIX thread emulation: std::thread, std::condition_variable
 lib32_libmingwex_a-mingw_pformat.o the C99 printf: snprintf
+vterminate.o the library's verbose terminate handler: runtime/Terminate.cpp
+cp-demangle.o the library's general demangler, of the verbose terminate handler
 LIST
 exit $bad
