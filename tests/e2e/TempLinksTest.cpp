@@ -51,12 +51,10 @@ class TempLinks : public testing::Test {
                  Temp + "\\~SarvelloWordProcessorSetupEmpty"};
         ASSERT_TRUE(testsupport::MakeUnixLink(Full, Links[0]));
         ASSERT_TRUE(testsupport::MakeUnixLink(Empty, Links[1]));
-        const std::string unixSink = testsupport::UnixPath(Sink);
         Dangling = Temp + "\\~SarvelloWordProcessorSetup0.tmp";
-        ASSERT_TRUE(testsupport::MakeUnixLink(unixSink + "/Nowhere.txt", Dangling));
+        ASSERT_TRUE(
+            testsupport::MakeUnixLink(testsupport::UnixPath(Sink) + "/Nowhere.txt", Dangling));
         Base = base;
-        ASSERT_TRUE(testsupport::RunUnixShell("chattr +a '" + unixSink + "'", base));
-        SinkAppendOnly = true;
         for (const std::string& link : Links)
             ASSERT_TRUE(IsFolderLink(link)) << "not seen as a link: " << link;
         e2e::DeleteTree(HKEY_CURRENT_USER, e2e::ProductKey);
@@ -128,6 +126,9 @@ TEST_F(TempLinks, ASilentInstallationLeavesThemAndNamesThem) {
 }
 
 TEST_F(TempLinks, ACancelledWizardLeavesThemAndWritesNoLicenceThroughALink) {
+    SinkAppendOnly =
+        testsupport::RunUnixShell("chattr +a '" + testsupport::UnixPath(Sink) + "'", Base);
+    if (!SinkAppendOnly) GTEST_SKIP() << "no way to make a folder append-only here (chattr +a)";
     Setup = std::make_unique<TProcess>(SetupPath(), Env());
     ASSERT_TRUE(Setup->Started());
     HWND form = nullptr;
