@@ -144,7 +144,7 @@ void PrepareInstallLog(const std::string& path) {
             unread = true;
     }
     if (unread)
-        DiagnosticLine("Install.log cannot be read now; its lines are added at the end: " + path);
+        DiagnosticLine("Install.log cannot be read now; it is read again when saved: " + path);
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
         InstallLog = std::move(log);

@@ -132,9 +132,9 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
     BuildPage(0);
-    // The drives as the construction sees them: the destination page's drive box compares with
-    // these at the drive timer's polls, whenever it is built (a drive attached while the first
-    // pages show is proposed on it).
+    // The drives as the construction sees them: the destination page's drive box, whenever it
+    // is built, compares with these at once (a drive attached while the first pages show is
+    // proposed on it).
     DriveMaskAtConstruction = GetLogicalDrives();
 
     // The payload may still be inflating on its helper thread while the windows above were
