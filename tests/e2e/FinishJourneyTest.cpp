@@ -478,7 +478,14 @@ TEST_F(FinishJourney, PortableModeDecidedWhenCopyingStartsHoldsToTheEnd) {
     Click(Ctl(Id::NextBtn));
     ASSERT_EQ(0u, Setup->WaitForExit());
 
-    EXPECT_TRUE(FileExists(dest + "\\mrv.exe"));
+    // The test made mrv.exe empty to hold it: after Retry it has the payload's bytes.
+    const std::string product = SampleManifest.substr(0, SampleManifest.find_last_of('\\') + 1) +
+                                "product\\mrv.exe";
+    const std::string expected = testsupport::ReadBytes(product);
+    ASSERT_GT(expected.size(), 1000u) << product;
+    const std::string written = testsupport::ReadBytes(dest + "\\mrv.exe");
+    EXPECT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(expected == written) << "mrv.exe is not the payload's";
     EXPECT_TRUE(FileExists(dest + "\\Basic.wmq")) << "the shared files stay on the stick";
     EXPECT_FALSE(FileExists(dest + "\\Install.log"));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName").Exists);

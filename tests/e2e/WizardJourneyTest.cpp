@@ -2,6 +2,7 @@
 // titles, the close question, the licence refusal question, the running-instance message and
 // the keyboard; and the refusal of an old Windows version.
 #include "tests/e2e/WizardFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WizardLayoutTable.h"
 
 #include <shlobj.h>
@@ -9,6 +10,23 @@
 namespace {
 
 using namespace e2e;
+
+// A file of the sample product as the payload carries it, from the folder the generator wrote
+// beside its list of files.
+std::string ProductFileBytes(const std::string& name) {
+    std::string folder = testsupport::WinePath(SARVELLO_TEST_MANIFEST);
+    folder.resize(folder.find_last_of('\\') + 1);
+    return testsupport::ReadBytes(folder + "product\\" + name);
+}
+
+// The file the test created empty to hold it has the payload's bytes: Retry wrote it.
+void ExpectWrittenFromThePayload(const std::string& path, const std::string& name) {
+    const std::string expected = ProductFileBytes(name);
+    ASSERT_GT(expected.size(), 1000u) << "the sample product's " << name;
+    const std::string written = testsupport::ReadBytes(path);
+    EXPECT_EQ(expected.size(), written.size()) << path;
+    EXPECT_TRUE(expected == written) << path << " is not the payload's " << name;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Old Windows: Wine answers GetVersionExA as the version set for the program's file name.
@@ -292,7 +310,7 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     PressAlt(Form, 'f'); // "&Finish"
     EXPECT_EQ(0u, Setup->WaitForExit());
 
-    EXPECT_TRUE(FileExists(dest + "\\mrv.exe"));
+    ExpectWrittenFromThePayload(dest + "\\mrv.exe", "mrv.exe");
     EXPECT_TRUE(FileExists(dest + "\\License.txt"));
     EXPECT_FALSE(FileExists(dest + "\\Install.log")) << "portable: no install log";
     EXPECT_EQ(dest, ReadString(InstallKey, "MAINDIR")) << "the choices are saved";
@@ -333,7 +351,7 @@ TEST_F(Wizard, EnterTwiceOnTheReadyPageOnlyStartsCopying) {
     ASSERT_TRUE(WaitUntil([&] { return !Ticked(launch); }));
     Click(Ctl(Id::NextBtn));
     EXPECT_EQ(0u, Setup->WaitForExit());
-    EXPECT_TRUE(FileExists(dest + "\\Basic.wmq"));
+    ExpectWrittenFromThePayload(dest + "\\Basic.wmq", "Basic.wmq");
     DeleteFolderTree(root);
 }
 
