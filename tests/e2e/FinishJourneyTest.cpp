@@ -492,7 +492,12 @@ TEST_F(FinishJourney, PortableModeDecidedWhenCopyingStartsHoldsToTheEnd) {
     for (const std::string& link : Links)
         EXPECT_FALSE(FileExists(link)) << link;
     EXPECT_FALSE(FileExists(Shared + "Update.log"));
-    EXPECT_FALSE(FileExists(dest + "\\mrv-commands.log")) << "no association command";
+    // The setup would start the stand-in without waiting: it writes its line only once it runs.
+    // A launched one never ends by itself, so it is ended before the log is read.
+    const std::string program = dest + "\\mrv.exe";
+    WaitUntil([&] { return testsupport::ProcessesOfImage(program).empty(); });
+    testsupport::EndProcessesOfImage(program);
+    EXPECT_FALSE(FileExists(dest + "\\mrv-commands.log")) << "no association command, no launch";
     EXPECT_EQ(Sz(dest), ReadValue(HKEY_CURRENT_USER, InstallKey, "MAINDIR").Data);
 }
 

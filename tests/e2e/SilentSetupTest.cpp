@@ -229,6 +229,19 @@ std::string Expand(std::string text, const std::string& root, const std::string&
 
 class SilentRuns : public SilentSetup, public testing::WithParamInterface<TSilentRun> {};
 
+// The command lines the stand-in main program of dest received, read once no stand-in of that
+// path runs any more: the setup starts it without waiting, and it writes its line only once it
+// runs. One launched keeps its window open and never ends by itself: it is ended here, and the
+// lines it wrote show whether it was due.
+std::vector<std::string> StandInCommands(const std::string& dest) {
+    const std::string program = dest + "\\mrv.exe";
+    WaitUntil([&] { return testsupport::ProcessesOfImage(program).empty(); });
+    testsupport::EndProcessesOfImage(program);
+    const std::string log = testsupport::ReadBytes(dest + "\\mrv-commands.log");
+    if (log == "<missing>") return {};
+    return testsupport::CrLfLines(log);
+}
+
 // An ordinary installation of every component into dest, with the product's first-run
 // defaults: shortcuts for anyone, the COD association, no launch.
 void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD comps = 2147483646) {
@@ -304,7 +317,8 @@ const TSilentRun SilentRunCases[] = {
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
          EXPECT_EQ(Sz(f.Removable), choices.at("MAINDIR"));
          EXPECT_EQ(Dword(0), choices.at("INSTALLTOALL"));
-         EXPECT_FALSE(Exists(f.Removable + "\\mrv-commands.log")) << "no association command";
+         EXPECT_EQ(std::vector<std::string>{}, StandInCommands(f.Removable))
+             << "no association command, no launch";
      }},
     {"LaunchAtTheEnd", "/S /LAUNCH /ASSOC=da /D={root}\\Sarvello", 0,
      [](SilentSetup& f) {
@@ -312,7 +326,9 @@ const TSilentRun SilentRunCases[] = {
          std::vector<std::string> commands;
          EXPECT_TRUE(WaitUntil(
              [&] { return (commands = testsupport::CrLfLines(testsupport::ReadBytes(f.Dest + "\\mrv-commands.log"))).size() >= 2; }));
-         EXPECT_EQ((std::vector<std::string>{program + " -assoc mevo_rtf_docx", program}), commands);
+         testsupport::EndProcessesOfImage(f.Dest + "\\mrv.exe"); // the launched one
+         EXPECT_EQ((std::vector<std::string>{program + " -assoc mevo_rtf_docx", program}),
+                   StandInCommands(f.Dest));
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
          EXPECT_EQ(Dword(1), choices.at("LAUNCH"));
          EXPECT_EQ(Sz("AD"), choices.at("EXTENSIONS"));
