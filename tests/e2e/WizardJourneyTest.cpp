@@ -129,7 +129,8 @@ int ScreenDpi() {
 }
 
 TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
-    testsupport::ExpectWizardLayout(Form, ScreenDpi());
+    ASSERT_EQ(testsupport::ExpectedDpi(), ScreenDpi()) << "the display is not at the run's scale";
+    testsupport::ExpectWizardLayout(Form, testsupport::ExpectedDpi());
 }
 
 // A user who presses Next as soon as the welcome page shows, three times without waiting,
