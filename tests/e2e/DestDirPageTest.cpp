@@ -326,7 +326,8 @@ TEST_F(DestDirPage, AttachedStickIsProposedAndItsRemovalGoesBackToProgramFiles) 
         // Accepted: the installation becomes portable.
         Next(3);
         Next(4);
-        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "not portable";
+        ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
+        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
 
         // Removed while a later page shows: page 2 goes back to the Program Files drive.
         drive.Unmount();

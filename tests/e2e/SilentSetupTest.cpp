@@ -20,6 +20,7 @@
 #include "tests/e2e/WizardFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWindows.h"
 #include "ui/CheckListBox.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
@@ -423,7 +424,8 @@ TEST_F(SilentSetup, HelpBoxListsTheSwitchesAndExitCodes) {
         ASSERT_TRUE(setup.Started());
         const TDialog box = WaitForDialog(setup.Id());
         ASSERT_TRUE(box.Wnd) << arguments << ": no help box";
-        EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), Id::FormClassName)) << "no wizard";
+        EXPECT_EQ(0u, testsupport::TopLevelWindows(setup.Id(), Id::FormClassName).size())
+            << "no wizard, shown or hidden";
         EXPECT_EQ("Sarvello Word Processor - Setup", box.Title);
         for (const char* part : {"/S", "/D=folder", "/COMPONENTS=", "/ALLUSERS", "/CURRENTUSER",
                                  "/ASSOC=", "/LAUNCH", "/LOG=file", "License Agreement",

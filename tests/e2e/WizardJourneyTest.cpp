@@ -3,6 +3,7 @@
 // the keyboard; and the refusal of an old Windows version.
 #include "tests/e2e/WizardFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
 #include "tests/support/WizardLayoutTable.h"
 
 #include <shlobj.h>
@@ -60,7 +61,8 @@ TEST_P(OldWindows, RefusesWithTheMessageOnlyAndExitsWithZero) {
         ASSERT_TRUE(setup.Started());
         box = WaitForDialog(setup.Id());
         ASSERT_TRUE(box.Wnd) << "no message box";
-        EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), Id::FormClassName)) << "no wizard";
+        EXPECT_EQ(0u, testsupport::TopLevelWindows(setup.Id(), Id::FormClassName).size())
+            << "no wizard, shown or hidden";
         EXPECT_EQ(nullptr, GetWindow(box.Wnd, GW_OWNER));
         SendMessageA(box.Button(IDOK), BM_CLICK, 0, 0);
         exitCode = setup.WaitForExit();
@@ -280,6 +282,7 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     ExpectPage(3);
     Click(Ctl(Id::NextBtn));
     ExpectPage(4);
+    ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
     EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
     Click(Ctl(Id::NextBtn));
 

@@ -24,7 +24,29 @@ BOOL CALLBACK FindTopProc(HWND wnd, LPARAM param) {
     return FALSE;
 }
 
+struct TCollectTop {
+    DWORD Pid;
+    const char* Class;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectTopProc(HWND wnd, LPARAM param) {
+    auto* f = reinterpret_cast<TCollectTop*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    char cls[64] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (pid == f->Pid && std::strcmp(cls, f->Class) == 0) f->Found.push_back(wnd);
+    return TRUE;
+}
+
 } // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* className) {
+    TCollectTop f{processId, className, {}};
+    EnumWindows(CollectTopProc, reinterpret_cast<LPARAM>(&f));
+    return f.Found;
+}
 
 namespace {
 TRefusedWindows* ActiveRefusal = nullptr;

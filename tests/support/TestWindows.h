@@ -4,11 +4,15 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
 // The process's visible top-level window of that class; null while it shows none.
 HWND FindVisibleTopLevel(DWORD processId, const char* className);
+// Every top-level window of the process of that class, shown or hidden: a window built and not
+// shown yet counts too.
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* className);
 
 // While it exists, no window can be created on the thread that made it, as when the system has
 // no window resources left: a computer-based-training hook vetoes every creation. When the
