@@ -367,6 +367,10 @@ TEST_F(Wizard, OrdinaryInstallationClosedOnTheAssociationsPage) {
     const char* uninstallKey =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
     DeleteFolderTree(root);
+    // An entry left by an earlier run (one that timed out skips its cleaning) must not pass for
+    // this run's.
+    DeleteTree(HKEY_LOCAL_MACHINE, uninstallKey);
+    ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     // The product's shared data folder: what this run creates there goes again at the end.
     char appData[MAX_PATH] = {};
     ASSERT_EQ(S_OK, SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, appData));
