@@ -138,18 +138,52 @@ TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
 // A user who presses Next as soon as the welcome page shows, three times without waiting,
 // before the wizard has had a moment to build the pages it has not shown yet: every page
 // entered is whole, with the controls, texts and states it shows to anyone.
+// The wizard's thread is held from before its window shows (it is made hidden, well before) until
+// the clicks wait in its queue, where they come before anything it does while it waits for
+// input: the pages they enter are not built when they arrive.
 class FastUser : public Wizard {
   protected:
     void SetUp() override {
-        WaitForAllPages = false;
-        Wizard::SetUp();
+        DeleteTree(HKEY_CURRENT_USER, ProductKey);
+        // A hold that comes only once the wizard has begun to build pages ahead shows nothing:
+        // the setup is started again.
+        for (int attempt = 0; attempt < 5 && !Held; ++attempt) {
+            Setup = std::make_unique<TProcess>(SetupPath(), Temp.Env());
+            ASSERT_TRUE(Setup->Started());
+            Form = nullptr;
+            // Looked for without a pause, shown or hidden, with its buttons made.
+            for (const DWORD start = GetTickCount(); !Form && GetTickCount() - start < 15000;) {
+                const auto forms = testsupport::TopLevelWindows(Setup->Id(), Id::FormClassName);
+                if (!forms.empty() && FindById(forms[0], Id::NextBtn)) Form = forms[0];
+            }
+            ASSERT_TRUE(Form) << "the wizard was not made";
+            auto held = std::make_unique<testsupport::THeldThread>(Form);
+            ASSERT_TRUE(held->Held()) << "the wizard's thread could not be held";
+            if (!Ctl(Id::LicenseMemo) && !Ctl(Id::DestDirEdt) && !Ctl(Id::SelCompLstBx)) {
+                Held = std::move(held);
+            } else {
+                held.reset();
+                Setup.reset();
+            }
+        }
+        ASSERT_TRUE(Held) << "the wizard had always built pages ahead before it was held";
     }
+    void TearDown() override {
+        Held.reset();
+        Wizard::TearDown();
+    }
+    std::unique_ptr<testsupport::THeldThread> Held;
 };
 
 TEST_F(FastUser, NeverMeetsAHalfBuiltPage) {
+    // Held: the pages the clicks enter have none of their controls yet.
+    for (const int id : {Id::LicenseMemo, Id::LicenseChkBx, Id::DestDirEdt, Id::SelCompLstBx,
+                         Id::SelCompDiskSpaceReqLbl2})
+        ASSERT_EQ(nullptr, Ctl(id)) << "control " << id << " was built before the clicks";
     const HWND next = Ctl(Id::NextBtn);
     for (int i = 0; i < 3; ++i)
         PostMessageA(next, BM_CLICK, 0, 0);
+    Held.reset();
     ExpectPage(3);
     EXPECT_EQ(6, SendMessageA(Ctl(Id::SelCompLstBx), LB_GETCOUNT, 0, 0));
     EXPECT_FALSE(Text(Ctl(Id::SelCompDiskSpaceReqLbl2)).empty());

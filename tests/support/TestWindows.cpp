@@ -48,6 +48,22 @@ std::vector<HWND> TopLevelWindows(DWORD processId, const char* className) {
     return f.Found;
 }
 
+THeldThread::THeldThread(HWND wnd)
+    : Thread(OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
+                        GetWindowThreadProcessId(wnd, nullptr))) {
+    if (!Thread || SuspendThread(Thread) == static_cast<DWORD>(-1)) return;
+    // A suspension takes effect a moment later; asking for the thread's registers waits for it.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    Stopped = GetThreadContext(Thread, &context) != FALSE;
+}
+
+THeldThread::~THeldThread() {
+    if (!Thread) return;
+    ResumeThread(Thread);
+    CloseHandle(Thread);
+}
+
 namespace {
 TRefusedWindows* ActiveRefusal = nullptr;
 }
