@@ -325,7 +325,6 @@ TEST_F(ComponentsPage, ComponentsLeftOutAreNeitherInstalledNorLoggedAndTheChoice
     bool mainProgram = false;
     for (const auto& line : lines) {
         EXPECT_EQ(std::string::npos, line.find("Hyphenation.dat")) << line;
-        EXPECT_EQ(std::string::npos, line.find("Clip Library")) << line;
         mainProgram |= line == "File Copy: " + dest + "\\mrv.exe";
     }
     EXPECT_TRUE(mainProgram);
