@@ -36,6 +36,8 @@ const char* const InternalKey = "Software\\Sarvello Word Processor\\Internal";
 const char* const UninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
 const char* const LinkName = "Sarvello Word Processor.lnk";
+const char* const LinkDescription =
+    "Compact, fast-loading, but still powerful and efficient word processor.";
 
 std::string ShellFolder(int csidl) {
     char path[MAX_PATH] = {};
@@ -264,14 +266,13 @@ void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD co
     EXPECT_EQ(Dword(0), choices.at("LAUNCH"));
     EXPECT_EQ(Sz("\"" + program + "\" -ui"),
               Values(HKEY_LOCAL_MACHINE, UninstallKey)["UninstallString"]);
-    EXPECT_NE("<none>", LinkText(f.Links[0]));
-    EXPECT_NE("<none>", LinkText(f.Links[1]));
+    // Read back in full: a shortcut that is there but unreadable or wrong is no shortcut.
+    const std::string link = program + "|" + dest + "|" + LinkDescription;
+    EXPECT_EQ(link, LinkText(f.Links[0]));
+    EXPECT_EQ(link, LinkText(f.Links[1]));
     EXPECT_EQ("<none>", LinkText(f.Links[2]));
     // The association command, and no launch.
-    std::vector<std::string> commands;
-    WaitUntil([&] { return !(commands = testsupport::CrLfLines(testsupport::ReadBytes(dest + "\\mrv-commands.log"))).empty() &&
-                           commands[0] != "<missing>"; });
-    EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, commands);
+    EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, StandInCommands(dest));
 }
 
 // A top-level window of the installed main program, as far as the setup can tell.
