@@ -15,6 +15,7 @@
 #include "tests/e2e/WizardFixture.h"
 #include "tests/support/MountManager.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
 
@@ -366,7 +367,8 @@ TEST_F(DestDirPage, AttachedStickIsProposedAndItsRemovalGoesBackToProgramFiles) 
         // Accepted: the installation becomes portable.
         Next(3);
         Next(4);
-        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "not portable";
+        ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
+        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
 
         // Removed while a later page shows: page 2 goes back to the Program Files drive.
         drive.Unmount();
@@ -391,24 +393,7 @@ TEST_F(DestDirPage, AttachedStickIsProposedAndItsRemovalGoesBackToProgramFiles) 
 
 // Both changes between two polls: the setup's window thread is held meanwhile, so that no poll
 // falls between them.
-class THeldThread {
-  public:
-    explicit THeldThread(HWND wnd)
-        : Thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wnd, nullptr))) {
-        if (Thread) SuspendThread(Thread);
-    }
-    ~THeldThread() {
-        if (!Thread) return;
-        ResumeThread(Thread);
-        CloseHandle(Thread);
-    }
-    THeldThread(const THeldThread&) = delete;
-    THeldThread& operator=(const THeldThread&) = delete;
-    bool Held() const { return Thread != nullptr; }
-
-  private:
-    HANDLE Thread;
-};
+using testsupport::THeldThread;
 
 TEST_F(DestDirPage, ADriveGoneAndAnotherComeBetweenTwoPollsCompareAsMasks) {
     TDriveFolders folders;
