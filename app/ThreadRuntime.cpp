@@ -13,6 +13,8 @@
 // std::condition_variable, thread_local) brings it back; setup_runtime_members_test says so.
 #include "app/ThreadRuntime.h"
 
+#include "util/DiagnosticLog.h"
+
 #include <windows.h>
 
 #include <cxxabi.h>
@@ -119,12 +121,17 @@ namespace __cxxabiv1 {
 
 __cxa_eh_globals* __cxa_get_globals() noexcept {
     const DWORD slot = RecordSlot();
-    if (slot == TLS_OUT_OF_INDEXES) std::abort();
+    // No record means no exception can be thrown or caught: the runtime cannot go on. (Ended
+    // through Windows, not abort(), whose runtime may show a box.)
+    if (slot == TLS_OUT_OF_INDEXES)
+        EndProcessAfterFault("No thread slot for exception records; the setup ends", FaultExitCode);
     auto* record = static_cast<__cxa_eh_globals*>(SlotValue(slot));
     if (!record) {
         const DWORD lastError = GetLastError();
         record = static_cast<__cxa_eh_globals*>(std::calloc(1, sizeof *record));
-        if (!record || !TlsSetValue(slot, record)) std::abort();
+        if (!record || !TlsSetValue(slot, record))
+            EndProcessAfterFault("No memory for a thread's exception record; the setup ends",
+                                 FaultExitCode);
         SetLastError(lastError);
     }
     return record;

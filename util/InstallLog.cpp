@@ -1,5 +1,6 @@
 #include "util/InstallLog.h"
 
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
@@ -144,13 +145,15 @@ void PrepareInstallLog(const std::string& path) {
     InstallStarted = true;
 }
 
-void SaveInstallLog() {
+bool SaveInstallLog() {
     std::string content, path;
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
-        if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return;
+        if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return true;
         content = JoinLinesCrLf(*InstallLog);
         path = InstallLogPath;
     }
-    ReplaceFileContent(path, content);
+    if (ReplaceFileContent(path, content)) return true;
+    DiagnosticFailure("saving " + path, GetLastError());
+    return false;
 }
