@@ -275,6 +275,25 @@ TEST_F(SilentIntegrity, SilentHelpShowsNothingAndEndsWithZero) {
     ExpectNothingWritten("/S /?");
 }
 
+// Without /S, /D= is ignored; but a /LOG= it swallowed would leave the administrator without the
+// log asked for: the box of /? names the problem instead of the wizard.
+TEST_F(SilentIntegrity, InteractiveRunWhoseLogWasSwallowedShowsTheSwitchesInstead) {
+    TProcess setup(SetupPath(), {"TEMP=" + Temp, "TMP=" + Temp},
+                   "/D=" + Dest + " /LOG=" + Diag);
+    ASSERT_TRUE(setup.Started());
+    const TDialog box = WaitForDialog(setup.Id());
+    ASSERT_TRUE(box.Wnd) << "no box";
+    EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), WizardIds::FormClassName)) << "no wizard";
+    EXPECT_EQ(0u, box.Text.rfind("/D= must come last: it took the switch /LOG= into the folder's "
+                                 "name, and no diagnostic log is written.",
+                                 0))
+        << box.Text;
+    EXPECT_NE(std::string::npos, box.Text.find("17\tinstalled, but part of the integration failed"));
+    SendMessageA(box.Button(IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(0u, setup.WaitForExit());
+    ExpectNothingWritten("swallowed log");
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Every file installed, but a step of the integration failed: exit code 17, the step and its

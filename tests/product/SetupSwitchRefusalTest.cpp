@@ -49,7 +49,7 @@ TEST(SetupSwitchRefusal, SwallowedSwitchesAndUnusableDestinationsAreRefused) {
         {"setup.exe /S /D=C:\\a\tb", true, true},
         {"setup.exe /S /D=C:\\a:b", true, true},
         {"setup.exe /S /D=\\\\server\\share:x", true, true},
-        {"-dApps /S", true, true},
+        {"setup.exe -dApps /S", true, true},
         {"setup.exe -dC:\\x\\.. /S", true, true},
         {"setup.exe -d /S", true, true},
         // Taken.
