@@ -294,6 +294,22 @@ TEST_F(SilentIntegrity, InteractiveRunWhoseLogWasSwallowedShowsTheSwitchesInstea
     ExpectNothingWritten("swallowed log");
 }
 
+// A person at the screen is told that the log asked for cannot be made, and the wizard goes on.
+TEST_F(SilentIntegrity, InteractiveRunTellsOfALogThatCannotBeMadeAndGoesOn) {
+    const std::string folder = Root + "\\logs";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    TProcess setup(SetupPath(), {"TEMP=" + Temp, "TMP=" + Temp}, "/LOG=" + folder);
+    ASSERT_TRUE(setup.Started());
+    const TDialog box = WaitForDialog(setup.Id());
+    ASSERT_TRUE(box.Wnd) << "no message";
+    EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), WizardIds::FormClassName)) << "wizard before it";
+    EXPECT_EQ(0u, box.Text.rfind("The diagnostic log \"" + folder + "\" cannot be created: error ", 0))
+        << box.Text;
+    SendMessageA(box.Button(IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return FindTopLevel(setup.Id(), WizardIds::FormClassName); }))
+        << "the wizard did not go on";
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Every file installed, but a step of the integration failed: exit code 17, the step and its
