@@ -49,6 +49,11 @@ bool OpenDiagnosticLog(const std::string& path, std::string& problem) {
     return LogOpen.load();
 }
 
+bool OpenDiagnosticLog(const std::string& path) {
+    std::string problem;
+    return OpenDiagnosticLog(path, problem);
+}
+
 bool DiagnosticLogOpen() {
     return LogOpen.load(std::memory_order_relaxed);
 }

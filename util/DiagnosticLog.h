@@ -12,6 +12,8 @@ inline constexpr unsigned CrashExitCode = 5; // an exception nothing handled, in
 // Creates (or empties) the file. False when it cannot be created, or is no file on a disk (a
 // device, a pipe): the log then stays closed, and problem says why.
 bool OpenDiagnosticLog(const std::string& path, std::string& problem);
+// The same where nobody is told why (tests of other parts that only need a log).
+bool OpenDiagnosticLog(const std::string& path);
 bool DiagnosticLogOpen();
 // Appends "hh:mm:ss.mmm text" and CR LF while the log is open; from any thread.
 void DiagnosticLine(const std::string& text);

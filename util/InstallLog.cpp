@@ -107,6 +107,9 @@ class TLineIndex {
 };
 
 TLineIndex LineIndex; // guarded by InstallLogLock
+// "Install.log" was there when the log was prepared but could not be read (a scanner or a backup
+// held it for a moment): its lines are not in InstallLog, and saving must not replace them.
+bool EarlierLogUnread = false; // guarded by InstallLogLock
 
 bool IsFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -132,28 +135,54 @@ void ResumeInstallLog() {
 
 void PrepareInstallLog(const std::string& path) {
     auto log = std::make_unique<std::vector<std::string>>();
+    bool unread = false;
     if (!path.empty() && IsFile(path)) {
         std::string content;
-        if (ReadTextFile(path, content)) *log = SplitLines(content);
+        if (ReadTextFile(path, content))
+            *log = SplitLines(content);
+        else
+            unread = true;
     }
+    if (unread)
+        DiagnosticLine("Install.log cannot be read now; it is read again when saved: " + path);
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
         InstallLog = std::move(log);
         LineIndex.Clear();
         InstallLogPath = path;
+        EarlierLogUnread = unread;
     }
     InstallStarted = true;
 }
 
 bool SaveInstallLog() {
-    std::string content, path;
+    std::vector<std::string> lines;
+    std::string path;
+    bool unread;
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
         if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return true;
-        content = JoinLinesCrLf(*InstallLog);
+        lines = *InstallLog;
         path = InstallLogPath;
+        unread = EarlierLogUnread;
     }
-    if (ReplaceFileContent(path, content)) return true;
+    if (unread && IsFile(path)) {
+        // The earlier lines come first, as they are; this run's follow, each once.
+        std::string content;
+        if (!ReadTextFile(path, content)) {
+            const DWORD error = GetLastError();
+            DiagnosticLine("Install.log left as it is (it still cannot be read); not recorded: " +
+                           std::to_string(lines.size()) + " lines: " + path);
+            DiagnosticFailure("saving " + path, error);
+            return false;
+        }
+        std::vector<std::string> merged = SplitLines(content);
+        TLineIndex index;
+        for (const std::string& line : lines)
+            index.AppendUnlessContained(merged, line);
+        lines = std::move(merged);
+    }
+    if (ReplaceFileContent(path, JoinLinesCrLf(lines))) return true;
     DiagnosticFailure("saving " + path, GetLastError());
     return false;
 }

@@ -4,6 +4,7 @@
 // setup expects is caught and reported long before; reaching this is a fault. The program ends
 // at once, with a line in the diagnostic log and exit code 3, through Windows rather than the C
 // runtime's abort(), which may show a box of its own and would hang an unattended run.
+#include "runtime/Toolchain.h"
 #include "util/DiagnosticLog.h"
 
 namespace __gnu_cxx {
