@@ -14,6 +14,7 @@
 #include "product/DestDirRule.h"
 #include "product/FolderLayout.h"
 #include "product/InstallPlan.h"
+#include "product/InstallResults.h"
 #include "product/RunningInstance.h"
 #include "product/Shortcuts.h"
 #include "product/UpdateLog.h"
@@ -102,13 +103,14 @@ struct TSilentShell {
     TSilentShell& operator=(const TSilentShell&) = delete;
 };
 
-int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
+int InstallSilently(const TSetupSwitches& switches, const std::string& commandLine,
+                    TAttachedFiles& files) {
     // Before anything is written: the running program's files must not be replaced under it.
     if (IsMainProgramRunning()) return SilentMainProgramRunning;
     files.WaitLoaded();
 
     TWizardChoices choices;
-    LoadChoices(choices, GetCommandLineA());
+    LoadChoices(choices, commandLine);
     ApplySetupSwitches(choices, switches);
     // The destination as page 2 would take it over, the Program Files drive standing in for the
     // drive box.
@@ -137,39 +139,45 @@ int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
     PrepareInstallLog(portable ? std::string() : DestFilePath(choices.DestDir, "Install.log"));
     InstallStarted = true;
     choices.SelectedComponents = SelectedComponentsFromCheckStates(choices.CheckStates);
-    BuildInstallPlan(choices, files);
+    // From here on, whatever happens, the choices and "Install.log" are saved, and the uninstall
+    // entry once the main program is in place.
+    TInstallResults results(choices, ChosenComponentsBytes(files, choices.SelectedComponents));
+    // Each step that fails is told in the diagnostic log; an installation whose files all
+    // arrived but whose integration did not is no success.
+    bool integrated = BuildInstallPlan(choices, files);
     int code = CopyQueuedFiles(files);
 
     if (code == SilentInstalled) {
-        AssociateAndCreateShortcuts(choices);
+        integrated = AssociateAndCreateShortcuts(choices) && integrated;
         try {
             if (!portable) WriteUpdateLog(choices, files.PublicFiles);
+            // The launch is no part of the integration: a program that does not start is told,
+            // and what is installed stays installed.
             LaunchMainProgram(choices);
         } catch (const EAbort&) {
-            // As the finish step: an "Update.log" that cannot be written ends it before the
-            // launch.
-            DiagnosticLine("Update.log could not be written");
-            code = SilentOtherFailure;
+            // As the finish step: an "Update.log" that cannot be written (told where it failed)
+            // ends it before the launch.
+            integrated = false;
         }
     }
-    // Whatever the outcome, once copying has started the choices and the log are saved.
-    SaveChoices(choices, ChosenComponentsBytes(files, choices.SelectedComponents));
-    if (!portable) SaveInstallLog();
+    integrated = results.Save() && integrated;
+    if (code == SilentInstalled && !integrated) code = SilentIntegrationFailed;
     return code;
 }
 
 } // namespace
 
-int ShowSwitchesHelp() {
+int ShowSwitchesHelp(const std::string& problem) {
+    if (!problem.empty()) {
+        const std::string text = problem + ".\r\r" + SetupSwitchesHelp;
+        MessageBoxA(nullptr, text.c_str(), ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     MessageBoxA(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
-int RunSilentSetup(const TSetupSwitches& switches) {
-    if (!switches.Refusal.empty()) {
-        DiagnosticLine("Refused: " + switches.Refusal);
-        return SilentSwitchesRefused;
-    }
+int RunSilentSetup(const TSetupSwitches& switches, const std::string& commandLine) {
     if (!IsWindows2000OrLater()) return SilentWindowsTooOld;
     std::unique_ptr<TAttachedFiles> files;
     int code = SilentOtherFailure;
@@ -180,7 +188,7 @@ int RunSilentSetup(const TSetupSwitches& switches) {
         files = std::make_unique<TAttachedFiles>(InBackground);
         AttachedFiles = files.get();
         TSilentShell shell;
-        code = InstallSilently(switches, *files);
+        code = InstallSilently(switches, commandLine, *files);
     } catch (const EPayloadDamaged& e) {
         DiagnosticLine(e.what());
         code = SilentPayloadDamaged;

@@ -5,9 +5,13 @@
 
 #include "product/SetupSwitches.h"
 
-// Shows the list of switches and exit codes; returns 0.
-int ShowSwitchesHelp();
+#include <string>
 
-// The whole unattended installation; returns one of the Silent* exit codes. Never shows a window
-// and never waits for a person: a file that stays unwritable is retried, then abandoned.
-int RunSilentSetup(const TSetupSwitches& switches);
+// Shows the list of switches and exit codes, after the problem with the command line when there
+// is one; returns 0.
+int ShowSwitchesHelp(const std::string& problem);
+
+// The whole unattended installation of switches that were not refused; returns one of the
+// Silent* exit codes. Never shows a window and never waits for a person: a file that stays
+// unwritable is retried, then abandoned.
+int RunSilentSetup(const TSetupSwitches& switches, const std::string& commandLine);

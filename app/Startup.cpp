@@ -43,14 +43,6 @@ void ClosePayload() {
     AttachedFiles = nullptr;
 }
 
-void SaveResults(TMainDlgForm& form) {
-    // Neither the choices nor the log may be saved while the worker can still add to the log.
-    form.InstallingPage.JoinInstallWorker();
-    form.ReadChoicesFromControls();
-    SaveChoices(form.Choices, form.InstallingPage.InstalledBytes());
-    if (!IsPortable(form.Choices.DestDir)) SaveInstallLog();
-}
-
 int RunStartedSetup() {
     // Startup steps 3 to 7; the wizard window carries the application's icon and title. The
     // payload was opened before the shell started.
@@ -59,7 +51,10 @@ int RunStartedSetup() {
 
     // Shutdown: whether anything is saved depends on InstallStarted alone, not on how the
     // wizard ended.
-    if (InstallStarted) SaveResults(*MainDlgForm);
+    if (InstallStarted) {
+        MainDlgForm->ReadChoicesFromControls();
+        MainDlgForm->InstallingPage.SaveResults();
+    }
     MainDlgForm.reset();
     ClosePayload();
     return 0;
@@ -102,23 +97,61 @@ int RunInteractiveSetup() {
 
 } // namespace
 
-int RunSetup() {
-    const TSetupSwitches switches = ParseSetupSwitches(GetCommandLineA());
-    if (!switches.LogPath.empty()) OpenDiagnosticLog(switches.LogPath);
-    DiagnosticLine(std::string("Command line: ") + GetCommandLineA());
+namespace {
+
+// An exception that nothing handled, in a silent run: the system's crash dialog would hold the
+// deployment until someone came to the machine. One line and exit code 5 instead.
+LONG WINAPI EndSilentRunAfterCrash(EXCEPTION_POINTERS* info) {
+    char text[] = "Unhandled exception 0x00000000; the setup ends";
+    const unsigned long code = info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0;
+    for (int i = 0; i < 8; ++i)
+        text[22 + 7 - i] = "0123456789ABCDEF"[(code >> (4 * i)) & 0xF];
+    EndProcessAfterFault(text, CrashExitCode);
+}
+
+// The log an administrator asked for; true when the run may go on without it.
+bool OpenRequestedLog(const TSetupSwitches& switches) {
+    if (switches.LogPath.empty()) return true;
+    std::string problem;
+    if (OpenDiagnosticLog(switches.LogPath, problem)) return true;
+    // A deployment that asked for a log learns at once that it has none, before anything is
+    // written; a person at the screen is told, and the wizard goes on.
+    if (switches.Silent) return false;
+    const std::string text = "The diagnostic log \"" + switches.LogPath +
+                             "\" cannot be created: " + problem + ".\rSetup goes on without it.";
+    MessageBoxA(nullptr, text.c_str(), ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+} // namespace
+
+int RunSetup(const std::string& commandLine) {
+    // Before anything touches a drive: a card reader or a drive without its disk answers "not
+    // ready" to the drive box, the folder list, the disk space and the copy instead of showing
+    // the system's "No disk" box, in both modes.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const TSetupSwitches switches = ParseSetupSwitches(commandLine);
+    if (switches.Silent) SetUnhandledExceptionFilter(EndSilentRunAfterCrash);
+    if (!OpenRequestedLog(switches)) return SilentSwitchesRefused;
+    DiagnosticLine("Command line: " + commandLine);
     int code;
-    if (switches.Silent && !switches.Help) {
-        // Starts the shell itself, beside the payload's inflate.
-        code = RunSilentSetup(switches);
-    } else if (switches.Help) {
+    if (!switches.Refusal.empty()) DiagnosticLine("Refused: " + switches.Refusal);
+    if (switches.Silent) {
+        if (!switches.Refusal.empty())
+            code = SilentSwitchesRefused;
+        else if (switches.Help)
+            code = 0; // nobody to show the box to, and nothing asked to be installed
+        else
+            code = RunSilentSetup(switches, commandLine); // starts the shell beside the inflate
+    } else if (switches.Help || !switches.Refusal.empty()) {
         const TShellLifetime shell;
-        code = ShowSwitchesHelp();
+        code = ShowSwitchesHelp(switches.Refusal);
     } else {
         code = RunInteractiveSetup();
     }
+    const bool installed = switches.Silent && (!switches.Help || !switches.Refusal.empty());
     DiagnosticLine("Exit code " + std::to_string(code) +
-                   (switches.Silent && !switches.Help ? std::string(": ") + SilentExitCodeText(code)
-                                                      : std::string()));
+                   (installed ? std::string(": ") + SilentExitCodeText(code) : std::string()));
     CloseDiagnosticLog();
     return code;
 }

@@ -2,6 +2,9 @@
 // the payload archive and the wizard, and the saving and releasing after the wizard has closed.
 #pragma once
 
-// Runs the whole setup; returns the exit code (0 on every orderly path, 1 when an error
-// escaped startup or shutdown).
-int RunSetup();
+#include <string>
+
+// Runs the whole setup for its command line (program name first); returns the exit code: in an
+// interactive run 0 on every orderly path, 1 when an error escaped startup or shutdown; in a
+// silent run one of the Silent* codes.
+int RunSetup(const std::string& commandLine);

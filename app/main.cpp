@@ -4,5 +4,5 @@
 #include "app/Startup.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return RunSetup();
+    return RunSetup(GetCommandLineA());
 }

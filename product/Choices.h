@@ -21,5 +21,7 @@ void LoadChoices(TWizardChoices& choices, const std::string& commandLine,
                  const TShellFolderLookup& shellFolder = SystemShellFolders());
 
 // Writes the choices back (CompsMask takes bits 0..5 from the check states) and, outside
-// portable mode, the uninstall entry; installedBytes gives its estimated size.
-void SaveChoices(TWizardChoices& choices, std::int64_t installedBytes);
+// portable mode and when the main program is in the destination, the uninstall entry;
+// installedBytes gives its estimated size. Every key or value that could not be written is told
+// in the diagnostic log; false when any was not.
+bool SaveChoices(TWizardChoices& choices, std::int64_t installedBytes, bool mainProgramInstalled);

@@ -4,6 +4,7 @@
 
 #include "product/InstallStamp.h"
 #include "util/DateTime.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 
@@ -62,8 +63,14 @@ void QueueSpellChecker(TAttachedFiles& files, const std::string& destDir,
 
 } // namespace
 
-void BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
+bool BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
                       const TShellFolderLookup& shellFolder, const std::function<double()>& now) {
+    bool sideFilesWritten = true;
+    const auto write = [&](const std::string& path, const std::string& text) {
+        if (WriteTextFile(path, text)) return;
+        DiagnosticFailure("writing " + path, GetLastError());
+        sideFilesWritten = false;
+    };
     const std::string& dest = choices.DestDir;
     for (std::uint8_t q = 0; q < QueueCount; ++q)
         files.ClearQueue(q);
@@ -97,14 +104,14 @@ void BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
         if (!shared.empty()) {
             const std::string ini = shared + "Sarvello.ini";
             // A portable drive keeps the sound settings its user may have changed.
-            if (!FileExists(ini) || !IsPortable(dest)) WriteTextFile(ini, SoundSettingsText);
+            if (!FileExists(ini) || !IsPortable(dest)) write(ini, SoundSettingsText);
         }
     }
 
     if (!IsPortable(dest)) {
         choices.InstallStamp = now();
         const std::string hidden = GetDataFolder(dest, HiddenDataFolder, shellFolder);
-        if (!hidden.empty())
-            WriteTextFile(hidden + "install_stamp", InstallStampBytes(choices.InstallStamp));
+        if (!hidden.empty()) write(hidden + "install_stamp", InstallStampBytes(choices.InstallStamp));
     }
+    return sideFilesWritten;
 }

@@ -19,7 +19,8 @@ inline constexpr const char* SoundSettingsText =
 inline constexpr std::int32_t FirstVersionWithClipLibrary = 20004000;
 
 // Fills the six queues of files from choices.SelectedComponents; outside portable mode sets
-// choices.InstallStamp from now().
-void BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
+// choices.InstallStamp from now(). False when "Sarvello.ini" or "install_stamp" could not be
+// written (told in the diagnostic log); the queues are filled all the same.
+bool BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
                       const TShellFolderLookup& shellFolder = SystemShellFolders(),
                       const std::function<double()>& now = LocalNow);

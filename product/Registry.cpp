@@ -5,6 +5,7 @@
 
 void TRegistry::SetRootKey(HKEY root) {
     key_.reset();
+    openError_ = ERROR_SUCCESS;
     root_ = root;
 }
 
@@ -20,6 +21,7 @@ bool TRegistry::OpenKey(const std::string& path) {
                                     KEY_ALL_ACCESS, nullptr, &opened, nullptr);
     // The old key may be the parent, so it is closed only after the new one is open.
     key_.reset(rc == ERROR_SUCCESS ? opened : nullptr);
+    openError_ = rc;
     return static_cast<bool>(key_);
 }
 
@@ -72,15 +74,15 @@ bool TRegistry::ReadBool(const std::string& name, bool missing) const {
     return value ? *value != 0 : missing;
 }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value) {
-    if (!key_) return;
-    RegSetValueExA(key_.get(), name.c_str(), 0, REG_SZ,
+long TRegistry::WriteString(const std::string& name, const std::string& value) {
+    if (!key_) return ERROR_INVALID_HANDLE;
+    return RegSetValueExA(key_.get(), name.c_str(), 0, REG_SZ,
                    reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
 }
 
-void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
-    if (!key_) return;
-    RegSetValueExA(key_.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+long TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
+    if (!key_) return ERROR_INVALID_HANDLE;
+    return RegSetValueExA(key_.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                    sizeof value);
 }

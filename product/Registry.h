@@ -25,8 +25,9 @@ class TRegistry {
 
     // Creates the key when missing (KEY_ALL_ACCESS). A leading backslash starts at the root
     // key; any other path starts at the open key, or at the root when none is open. The new key
-    // replaces the open one. True when a key is open afterwards.
+    // replaces the open one. True when a key is open afterwards; else OpenError says why.
     bool OpenKey(const std::string& path);
+    long OpenError() const { return openError_; }
 
     bool ValueExists(const std::string& name) const;
     // Up to the first zero byte, whatever the value's type; empty when missing.
@@ -35,13 +36,16 @@ class TRegistry {
     std::int32_t ReadInteger(const std::string& name, std::int32_t missing) const;
     bool ReadBool(const std::string& name, bool missing) const;
 
-    void WriteString(const std::string& name, const std::string& value);
-    void WriteInteger(const std::string& name, std::int32_t value);
-    void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+    // ERROR_SUCCESS, or the Windows error that kept the value from being written (with no open
+    // key, ERROR_INVALID_HANDLE).
+    long WriteString(const std::string& name, const std::string& value);
+    long WriteInteger(const std::string& name, std::int32_t value);
+    long WriteBool(const std::string& name, bool value) { return WriteInteger(name, value ? 1 : 0); }
 
   private:
     std::optional<std::int32_t> ReadFourBytes(const std::string& name) const;
 
     HKEY root_ = HKEY_CURRENT_USER;
     win::UniqueRegKey key_;
+    long openError_ = ERROR_SUCCESS;
 };

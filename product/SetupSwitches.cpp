@@ -101,7 +101,77 @@ std::optional<std::string> ParseLetters(const std::string& letters) {
     return ExtensionsFromAssocChecks(ticked);
 }
 
+
+// The switch that a word of the command line names, as it is written in the box of /?; null
+// when the word is none of them.
+const char* KnownSwitch(const std::string& word) {
+    static constexpr const char* Flags[] = {"/S", "/?", "/ALLUSERS", "/CURRENTUSER", "/LAUNCH"};
+    static constexpr const char* Valued[] = {"/D=", "/LOG=", "/COMPONENTS=", "/ASSOC="};
+    for (const char* flag : Flags)
+        if (EqualsNoCase(word, flag)) return flag;
+    for (const char* valued : Valued)
+        if (StartsWithNoCase(word, valued)) return valued;
+    return nullptr;
+}
+
+// Switches that the text after /D= holds, each after a blank: written before /D= they would
+// have meant something, after it they only became part of the folder's name.
+std::vector<const char*> SwallowedSwitches(const std::string& destDir) {
+    std::vector<const char*> found;
+    std::size_t i = 0;
+    while (i < destDir.size()) {
+        const std::size_t blank = destDir.find(' ', i);
+        if (blank == std::string::npos) break;
+        std::size_t start = blank;
+        while (start < destDir.size() && IsBlank(destDir[start]))
+            ++start;
+        std::size_t end = start;
+        while (end < destDir.size() && !IsBlank(destDir[end]))
+            ++end;
+        if (const char* known = KnownSwitch(destDir.substr(start, end - start)))
+            found.push_back(known);
+        i = end;
+    }
+    return found;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
 } // namespace
+
+std::string DestDirRefusal(const std::string& destDir) {
+    const std::string quoted = "the destination \"" + destDir + "\"";
+    if (destDir.empty()) return "no destination folder given";
+    for (const char c : destDir) {
+        if (static_cast<unsigned char>(c) < ' ') return quoted + " holds a control character";
+        if (std::char_traits<char>::find("<>\"|?*", 6, c))
+            return quoted + " holds one of < > \" | ? *";
+    }
+    const bool driveRooted = destDir.size() >= 3 && Upper(destDir[0]) >= 'A' &&
+                             Upper(destDir[0]) <= 'Z' && destDir[1] == ':' &&
+                             IsSeparator(destDir[2]);
+    const bool network = destDir.size() >= 3 && IsSeparator(destDir[0]) &&
+                         IsSeparator(destDir[1]) && !IsSeparator(destDir[2]);
+    // A relative folder would land wherever the setup happens to be started from.
+    if (!driveRooted && !network) return quoted + " is not absolute (C:\\... or \\\\server\\share\\...)";
+    if (destDir.find(':', driveRooted ? 2 : 0) != std::string::npos)
+        return quoted + " holds a colon other than the drive's";
+    // "C:\x\.." is "C:\": what is installed there, and what an uninstall later removes, must be
+    // the folder the administrator read. Windows also drops dots and blanks that end a name.
+    std::size_t start = driveRooted ? 3 : 2;
+    while (start <= destDir.size()) {
+        std::size_t end = start;
+        while (end < destDir.size() && !IsSeparator(destDir[end]))
+            ++end;
+        const std::string part = destDir.substr(start, end - start);
+        if (!part.empty() && part.find_first_not_of(". ") == std::string::npos && part[0] == '.')
+            return quoted + " holds a \".\" or \"..\" part";
+        start = end + 1;
+    }
+    return {};
+}
 
 TSetupSwitches ParseSetupSwitches(const std::string& commandLine) {
     TSetupSwitches s;
@@ -111,14 +181,26 @@ TSetupSwitches ParseSetupSwitches(const std::string& commandLine) {
         if (refusal.empty()) refusal = why;
     };
     bool allUsers = false, currentUser = false;
+    bool swallowedLog = false;
+    std::optional<std::string> dashD;
     for (std::size_t a = 1; a < args.size(); ++a) {
         const std::string& arg = args[a].Text;
         if (StartsWithNoCase(arg, "/D=")) {
             s.DestDir = RestAfterEquals(commandLine, args[a].RawStart);
-            if (s.DestDir->empty()) refuse("/D= names no folder");
+            for (const char* swallowed : SwallowedSwitches(*s.DestDir)) {
+                // "/D=C:\x /S" was meant to be silent: it refuses rather than opening the wizard
+                // that a deployment would then wait on for ever.
+                if (std::char_traits<char>::compare(swallowed, "/S", 3) == 0) s.Silent = true;
+                if (std::char_traits<char>::compare(swallowed, "/LOG=", 6) == 0) swallowedLog = true;
+                refuse(std::string("/D= must come last: it took the switch ") + swallowed +
+                       " into the folder's name");
+            }
             break; // the rest of the line was the folder
         }
-        if (a == 1 && arg.size() >= 2 && arg[0] == '-' && arg[1] == 'd') continue;
+        if (a == 1 && arg.size() >= 2 && arg[0] == '-' && arg[1] == 'd') {
+            dashD = arg.substr(2);
+            continue;
+        }
         if (EqualsNoCase(arg, "/S")) {
             s.Silent = true;
         } else if (EqualsNoCase(arg, "/?")) {
@@ -145,8 +227,19 @@ TSetupSwitches ParseSetupSwitches(const std::string& commandLine) {
         }
     }
     if (allUsers && currentUser) refuse("/ALLUSERS and /CURRENTUSER together");
-    // An interactive run ignores what it does not know, as it always did.
-    if (s.Silent) s.Refusal = refusal;
+    // The destination that counts: /D= wins over the first argument -d.
+    if (s.DestDir) {
+        if (const std::string why = DestDirRefusal(*s.DestDir); !why.empty()) refuse("/D=: " + why);
+    } else if (dashD) {
+        if (const std::string why = DestDirRefusal(*dashD); !why.empty()) refuse("-d: " + why);
+    }
+    // An interactive run ignores what it does not know, as it always did, and takes its
+    // destination on its page; but a log asked for and never written would go unnoticed.
+    if (s.Silent)
+        s.Refusal = refusal;
+    else if (swallowedLog)
+        s.Refusal = "/D= must come last: it took the switch /LOG= into the folder's name, and no "
+                    "diagnostic log is written";
     return s;
 }
 
@@ -170,27 +263,33 @@ const char* const SetupSwitchesHelp =
     "        [/LAUNCH] [/LOG=file] [/D=folder]\r\r"
     "/S\tInstall silently, without any window. Running the setup with /S\r"
     "\taccepts the Sarvello Word Processor License Agreement.\r"
-    "/D=folder\tDestination folder. Must come last; it may hold blanks unquoted.\r"
+    "/D=folder\tDestination folder, absolute (C:\\... or \\\\server\\share\\...), without\r"
+    "\t. or .. parts. Must come last; it may hold blanks unquoted. Without /S\r"
+    "\tit is ignored: the wizard asks for the folder.\r"
     "/COMPONENTS=\tComponents by number: 1 English spellchecker, 2 Hyphenation\r"
     "\tmodule, 3 Document templates, 4 Clip library, 5 Basic sound scheme.\r"
-    "\tThe word processor itself (0) is always installed.\r"
+    "\tThe word processor itself (0) is always installed; /COMPONENTS= alone\r"
+    "\tinstalls only the word processor.\r"
     "/ALLUSERS\tShortcuts for everyone who uses this computer.\r"
     "/CURRENTUSER\tShortcuts for the current user only.\r"
     "/ASSOC=\tDocument types to associate: A RTF, B COD, C DOC, D DOCX.\r"
     "/LAUNCH\tStart Sarvello Word Processor when installation is complete.\r"
-    "/LOG=file\tWrite a diagnostic log of what setup does (also without /S).\r"
-    "/?\tShow this help.\r\r"
+    "/LOG=file\tWrite a diagnostic log of what setup does (also without /S). A log\r"
+    "\tthat cannot be created on a disk refuses a silent installation.\r"
+    "/?\tShow this help (with /S: nothing is shown).\r\r"
     "Without a switch, the choices of the last installation are used (else all\r"
-    "components, shortcuts for everyone, COD documents). Switches are not case-sensitive.\r\r"
+    "components, shortcuts for everyone, COD documents). Switches are not case-sensitive.\r"
+    "A switch written after /D= becomes part of the folder's name and is refused.\r\r"
     "Exit codes of a silent installation:\r"
     "0\tinstalled\r"
-    "10\tunknown or malformed switch; nothing installed\r"
+    "10\tunknown or malformed switch, unusable folder or log; nothing installed\r"
     "11\tWindows older than Windows 2000\r"
     "12\tthe setup program is damaged\r"
     "13\tSarvello Word Processor is running; nothing installed\r"
     "14\tnot enough disk space; nothing installed\r"
     "15\ta file could not be written; installation aborted\r"
-    "16\tany other failure";
+    "16\tany other failure\r"
+    "17\tinstalled, but part of the integration failed (see the log)";
 
 const char* SilentExitCodeText(int code) {
     switch (code) {
@@ -202,6 +301,7 @@ const char* SilentExitCodeText(int code) {
     case SilentNotEnoughSpace: return "not enough disk space";
     case SilentFileNotWritten: return "a file could not be written";
     case SilentOtherFailure: return "other failure";
+    case SilentIntegrationFailed: return "installed, but part of the integration failed";
     default: return "unknown";
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "product/Associations.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
@@ -37,8 +38,27 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void Start(const std::string& commandLine) {
-    WinExec(commandLine.c_str(), SW_SHOW);
+// False when the command could not be started; told with the system's reason.
+bool Start(const std::string& commandLine, const char* what) {
+    const UINT started = WinExec(commandLine.c_str(), SW_SHOW);
+    if (started > 31) return true;
+    // Below 32 the result is the reason: 0 out of resources, else a Windows error code.
+    DiagnosticFailure(std::string(what) + " " + commandLine,
+                      started == 0 ? ERROR_NOT_ENOUGH_MEMORY : started);
+    return false;
+}
+
+// A shell object's failure as the Windows error inside it where there is one.
+void TellShortcutFailure(const std::string& step, const std::string& path, HRESULT hr) {
+    if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {
+        DiagnosticFailure(step + " " + path, HRESULT_CODE(hr));
+        return;
+    }
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string hex = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        hex += Digits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
+    DiagnosticLine("Failed: " + step + " " + path + ": HRESULT " + hex);
 }
 
 } // namespace
@@ -46,27 +66,41 @@ void Start(const std::string& commandLine) {
 bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description) {
     win::ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                link.put_void())))
+    if (const HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                            IID_IShellLinkA, link.put_void());
+        FAILED(hr)) {
+        TellShortcutFailure("creating the shell link object for", path, hr);
         return false;
+    }
     link->SetPath(target.c_str());
     link->SetWorkingDirectory(workingFolder.c_str());
     link->SetDescription(description.c_str());
     win::ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return false;
+    if (const HRESULT hr = link->QueryInterface(IID_IPersistFile, file.put_void()); FAILED(hr)) {
+        TellShortcutFailure("saving shortcut", path, hr);
+        return false;
+    }
     const std::string folder = FolderPart(path);
     if (!folder.empty()) ForceFolders(folder);
     const std::wstring widePath = Utf16FromAnsi(path);
-    if (widePath.empty() || FAILED(file->Save(widePath.c_str(), TRUE))) return false;
+    if (widePath.empty()) {
+        DiagnosticFailure("saving shortcut " + path, ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+    }
+    if (const HRESULT hr = file->Save(widePath.c_str(), TRUE); FAILED(hr)) {
+        TellShortcutFailure("saving shortcut", path, hr);
+        return false;
+    }
     // The log lists what exists: a link that could not be saved is not recorded.
     AddToInstallLog("File Copy: " + path);
     return true;
 }
 
-void AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
-    if (IsPortable(choices.DestDir)) return;
+bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
+    if (IsPortable(choices.DestDir)) return true;
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    Start(AssociationCommandLine(choices.DestDir, choices.AssocChecked));
+    bool done = Start(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+                      "starting the association command");
 
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const TShortcutPlace& place : ShortcutPlaces) {
@@ -75,18 +109,28 @@ void AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
             shellFolder(choices.InstallToAll ? place.CurrentUser : place.AllUsers);
         if (chosen.empty()) chosen = other;
         // Neither scope resolves: a bare file name would land in the current folder.
-        if (chosen.empty()) continue;
+        if (chosen.empty()) {
+            DiagnosticFailure(std::string("saving shortcut ") + ShortcutFileName +
+                                  ": the shell names no folder for it",
+                              ERROR_PATH_NOT_FOUND);
+            done = false;
+            continue;
+        }
         const std::string link = JoinPath(chosen, ShortcutFileName);
         // A link of the same name in the other scope would show the product twice; but it goes
         // only once its replacement exists (a standard user cannot write the all-users folders
         // and would be left with none), and never when it is the link just saved.
-        if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) continue;
+        if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) {
+            done = false;
+            continue;
+        }
         if (other.empty()) continue;
         const std::string otherLink = JoinPath(other, ShortcutFileName);
         if (!EqualNoCase(otherLink, link)) DeleteFileA(otherLink.c_str());
     }
+    return done;
 }
 
-void LaunchMainProgram(const TWizardChoices& choices) {
-    if (choices.Launch) Start(LaunchCommandLine(choices.DestDir));
+bool LaunchMainProgram(const TWizardChoices& choices) {
+    return !choices.Launch || Start(LaunchCommandLine(choices.DestDir), "starting the main program");
 }

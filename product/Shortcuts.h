@@ -13,15 +13,17 @@ inline constexpr const char* ShortcutDescription =
     "Compact, fast-loading, but still powerful and efficient word processor.";
 
 // Saves a shell link; its folder is created first. Records the link in the install log only
-// when it was saved. False when the link could not be made.
+// when it was saved. False when the link could not be made, which the diagnostic log tells.
 bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description);
 
 // Outside portable mode: Extensions rebuilt from the boxes, the association command started,
 // and a shortcut in the Programs menu and on the desktop of the chosen scope; the other
-// scope's one is deleted once the chosen one was saved.
-void AssociateAndCreateShortcuts(TWizardChoices& choices,
+// scope's one is deleted once the chosen one was saved. False when the command could not be
+// started or a shortcut not saved (each told in the diagnostic log); the rest is done anyway.
+bool AssociateAndCreateShortcuts(TWizardChoices& choices,
                                  const TShellFolderLookup& shellFolder = SystemShellFolders());
 
 // Starts the installed main program when the launch box is ticked; portable mode included.
-void LaunchMainProgram(const TWizardChoices& choices);
+// False when it could not be started (told in the diagnostic log).
+bool LaunchMainProgram(const TWizardChoices& choices);

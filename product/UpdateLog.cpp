@@ -4,6 +4,7 @@
 
 #include "product/InstallStamp.h"
 #include "product/UpdateLogMerge.h"
+#include "util/DiagnosticLog.h"
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/TextLines.h"
@@ -21,14 +22,20 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     const DWORD attrs = GetFileAttributesA(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     std::string text;
-    if (!ReadTextFile(path, text)) throw EAbort();
+    if (!ReadTextFile(path, text)) {
+        DiagnosticFailure("reading " + path, GetLastError());
+        throw EAbort();
+    }
     return SplitLines(text);
 }
 
 // Every installation shares the file: a rewrite that fails half-way must not take the earlier
 // groups with it, so the old file is replaced only once the new one is on disk in full.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    if (!ReplaceFileContent(path, JoinLinesCrLf(lines))) throw EAbort();
+    if (!ReplaceFileContent(path, JoinLinesCrLf(lines))) {
+        DiagnosticFailure("writing " + path, GetLastError());
+        throw EAbort();
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "runtime/ThreadRuntime.h"
 #include "runtime/Toolchain.h"
 
+#include "util/DiagnosticLog.h"
+
 #include <windows.h>
 
 #include <cxxabi.h>
@@ -151,7 +153,10 @@ namespace __cxxabiv1 {
 
 __cxa_eh_globals* __cxa_get_globals() noexcept {
     const DWORD slot = RecordSlot();
-    if (slot == TLS_OUT_OF_INDEXES) std::abort();
+    // No record means no exception can be thrown or caught: the runtime cannot go on. (Ended
+    // through Windows, not abort(), whose runtime may show a box.)
+    if (slot == TLS_OUT_OF_INDEXES)
+        EndProcessAfterFault("No thread slot for exception records; the setup ends", FaultExitCode);
     auto* record = static_cast<__cxa_eh_globals*>(SlotValue(slot));
     if (!record) {
         const DWORD lastError = GetLastError();
@@ -160,7 +165,9 @@ __cxa_eh_globals* __cxa_get_globals() noexcept {
         constexpr std::size_t RecordRoom = 64;
         static_assert(sizeof *record <= RecordRoom);
         record = static_cast<__cxa_eh_globals*>(std::calloc(1, RecordRoom));
-        if (!record || !TlsSetValue(slot, record)) std::abort();
+        if (!record || !TlsSetValue(slot, record))
+            EndProcessAfterFault("No memory for a thread's exception record; the setup ends",
+                                 FaultExitCode);
         SetLastError(lastError);
     }
     return record;

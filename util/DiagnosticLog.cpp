@@ -32,13 +32,26 @@ std::string TimeStamp(const SYSTEMTIME& t) {
 
 } // namespace
 
-bool OpenDiagnosticLog(const std::string& path) {
+bool OpenDiagnosticLog(const std::string& path, std::string& problem) {
     std::lock_guard<TLock> lock(LogLock);
     // Readable by others while it is written: an administrator may watch it.
-    LogFile.reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        problem = WindowsErrorText(GetLastError());
+    } else if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        // "NUL", "CON", a pipe: every line would vanish or block, and nobody would have a log.
+        problem = "not a file on a disk";
+        file.reset();
+    }
+    LogFile = std::move(file);
     LogOpen.store(static_cast<bool>(LogFile));
     return LogOpen.load();
+}
+
+bool OpenDiagnosticLog(const std::string& path) {
+    std::string problem;
+    return OpenDiagnosticLog(path, problem);
 }
 
 bool DiagnosticLogOpen() {
@@ -60,6 +73,44 @@ void CloseDiagnosticLog() {
     std::lock_guard<TLock> lock(LogLock);
     LogOpen.store(false);
     LogFile.reset();
+}
+
+void DiagnosticFailure(const std::string& what, unsigned long error) {
+    DiagnosticLine("Failed: " + what + ": " + WindowsErrorText(error));
+}
+
+void EndProcessAfterFault(const char* what, unsigned exitCode) noexcept {
+    // No lock: the fault may have come while this thread, or a stuck one, held it; a single
+    // WriteFile of one line does not interleave with another.
+    if (LogOpen.load(std::memory_order_relaxed) && LogFile) {
+        SYSTEMTIME t;
+        GetLocalTime(&t);
+        char line[320];
+        std::size_t n = 0;
+        const auto put = [&](unsigned value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10)
+                line[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+            n += static_cast<std::size_t>(digits);
+        };
+        put(t.wHour, 2);
+        line[n++] = ':';
+        put(t.wMinute, 2);
+        line[n++] = ':';
+        put(t.wSecond, 2);
+        line[n++] = '.';
+        put(t.wMilliseconds, 3);
+        line[n++] = ' ';
+        for (const char* c = what; *c && n < sizeof line - 2; ++c)
+            line[n++] = *c;
+        line[n++] = '\r';
+        line[n++] = '\n';
+        DWORD written = 0;
+        WriteFile(LogFile.get(), line, static_cast<DWORD>(n), &written, nullptr);
+    }
+    TerminateProcess(GetCurrentProcess(), exitCode);
+    // TerminateProcess of the own process does not return; should it, nothing may go on.
+    for (;;)
+        Sleep(INFINITE);
 }
 
 std::string WindowsErrorText(unsigned long code) {

@@ -5,13 +5,21 @@
 
 #include <windows.h>
 
-void WriteTextFile(const std::string& fileName, const std::string& text) {
+bool WriteTextFile(const std::string& fileName, const std::string& text) {
     win::UniqueFile file(CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file || text.empty()) return;
+    if (!file) return false;
+    if (text.empty()) return true;
     DWORD written = 0;
-    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+        return false;
+    // A nearly full disk may accept part of a write and still report success.
+    if (written != text.size()) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    return true;
 }
 
 // The old file stays whole unless the new content is known to be on disk: it is written beside
@@ -21,7 +29,11 @@ bool ReplaceFileContent(const std::string& path, const std::string& content) {
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // What a plain rewrite could not change stays as it is: a read-only file, a folder, or
         // a file another program holds open without sharing it for writing.
-        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+            // What CreateFileA would say about either.
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
         win::UniqueFile probe(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe) return false;
@@ -39,16 +51,22 @@ bool ReplaceFileContent(const std::string& path, const std::string& content) {
             DWORD count = 0;
             // A nearly full disk may accept part of a write and still report success.
             written = content.empty() ||
-                      (WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
-                                 &count, nullptr) &&
-                       count == content.size());
+                      WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
+                                &count, nullptr);
+            if (written && count != content.size()) {
+                SetLastError(ERROR_DISK_FULL);
+                written = false;
+            }
             written = written && FlushFileBuffers(file.get());
         }
     }
     if (written &&
         MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
+    // The caller tells why the file was not replaced, not how the leftover went.
+    const DWORD error = GetLastError();
     DeleteFileA(temp);
+    SetLastError(error);
     return false;
 }
 

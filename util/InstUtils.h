@@ -47,12 +47,13 @@ void DeleteFolderTree(const std::string& path);
 bool IsLink(unsigned long attributes);
 // Writes the diagnostic line that names a link the setup did not delete.
 void LeaveLinkAlone(const std::string& path);
-// The file's whole content becomes text (created or truncated); failures are ignored.
-void WriteTextFile(const std::string& fileName, const std::string& text);
+// The file's whole content becomes text (created or truncated). False when it could not be
+// written in full; GetLastError then says why.
+bool WriteTextFile(const std::string& fileName, const std::string& text);
 // The file's whole content becomes content, written to a new file in the same folder first and
 // then put in the file's place, so that the old content stays whole unless the new one is on
 // disk in full. False when the file was not replaced (read-only, held open by another program,
-// disk full, ...): it is then as it was, and nothing is left beside it.
+// disk full, ...): it is then as it was, nothing is left beside it, and GetLastError says why.
 bool ReplaceFileContent(const std::string& path, const std::string& content);
 // The whole content of a file; false when it cannot be opened or read in full (up to 2 GiB).
 bool ReadTextFile(const std::string& fileName, std::string& text);

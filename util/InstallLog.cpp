@@ -155,13 +155,13 @@ void PrepareInstallLog(const std::string& path) {
     InstallStarted = true;
 }
 
-void SaveInstallLog() {
+bool SaveInstallLog() {
     std::vector<std::string> lines;
     std::string path;
     bool unread;
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
-        if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return;
+        if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return true;
         lines = *InstallLog;
         path = InstallLogPath;
         unread = EarlierLogUnread;
@@ -170,9 +170,11 @@ void SaveInstallLog() {
         // The earlier lines come first, as they are; this run's follow, each once.
         std::string content;
         if (!ReadTextFile(path, content)) {
+            const DWORD error = GetLastError();
             DiagnosticLine("Install.log left as it is (it still cannot be read); not recorded: " +
                            std::to_string(lines.size()) + " lines: " + path);
-            return;
+            DiagnosticFailure("saving " + path, error);
+            return false;
         }
         std::vector<std::string> merged = SplitLines(content);
         TLineIndex index;
@@ -180,5 +182,7 @@ void SaveInstallLog() {
             index.AppendUnlessContained(merged, line);
         lines = std::move(merged);
     }
-    ReplaceFileContent(path, JoinLinesCrLf(lines));
+    if (ReplaceFileContent(path, JoinLinesCrLf(lines))) return true;
+    DiagnosticFailure("saving " + path, GetLastError());
+    return false;
 }

@@ -29,6 +29,7 @@ void ResumeInstallLog();
 // mode: no path is kept and nothing is read.
 void PrepareInstallLog(const std::string& path);
 // Replaces the file at InstallLogPath with the log, every line followed by CR LF, when
-// installation was started. Errors are ignored; a file that cannot be replaced (read-only,
-// held open by another program, disk full) keeps its old content.
-void SaveInstallLog();
+// installation was started. A file that cannot be replaced (read-only, held open by another
+// program, disk full, a folder of that name) keeps its old content: the diagnostic log tells
+// it, and the result is false. Nothing to save is no failure.
+bool SaveInstallLog();

@@ -70,6 +70,8 @@ void TInstallingPage::StartCopying() {
     Form.ReadChoicesFromControls();
     choices.SelectedComponents = SelectedComponentsFromCheckStates(choices.CheckStates);
     DiagnosticLine("Choices: " + DescribeChoices(choices) + (portable ? ", portable" : ""));
+    Results.emplace(choices, ChosenComponentsBytes(Form.Files, choices.SelectedComponents));
+    // A side file that failed is told in the diagnostic log; the wizard goes on regardless.
     BuildInstallPlan(choices, Form.Files);
     SendMessageA(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
     InstallThreadStatus.State.store(Running);
@@ -102,8 +104,10 @@ void TInstallingPage::JoinInstallWorker() {
     InstallThread.reset();
 }
 
-std::int64_t TInstallingPage::InstalledBytes() const {
-    return ChosenComponentsBytes(Form.Files, Form.Choices.SelectedComponents);
+void TInstallingPage::SaveResults() {
+    // Neither the choices nor the log may be saved while the worker can still add to the log.
+    JoinInstallWorker();
+    if (Results) Results->Save();
 }
 
 std::int64_t ChosenComponentsBytes(const TAttachedFiles& files, std::uint8_t selected) {

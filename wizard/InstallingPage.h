@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "product/InstallResults.h"
 
 class TMainDlgForm;
 class TInstallThread;
@@ -33,10 +36,15 @@ class TInstallingPage {
     // Returns once no worker runs any more (at once when copying never started); the worker
     // finishes the file it is writing.
     void JoinInstallWorker();
-    // What the product has installed, for the uninstall entry: the chosen components in full.
-    std::int64_t InstalledBytes() const;
+    // Shutdown: once the worker has ended, the choices (as Form.Choices holds them now), the
+    // uninstall entry and "Install.log" when copying started. Whatever ends the wizard without
+    // this, the page's end saves them all the same.
+    void SaveResults();
 
   private:
     TMainDlgForm& Form;
+    // Before the worker: members go in reverse order, and the worker must be gone before the
+    // results are saved (the destructor joins it first in any case).
+    std::optional<TInstallResults> Results;
     std::unique_ptr<TInstallThread> InstallThread;
 };

@@ -417,10 +417,10 @@ TEST_F(SilentSetupCopy, DamagedPayloadEndsWithItsCodeAndNoMessageBox) {
     ExpectNothingWritten("damaged payload");
 }
 
-// /? shows every switch and exit code in a box of its own, installs nothing, and ends with 0; in
-// a silent run as well.
+// /? shows every switch and exit code in a box of its own, installs nothing, and ends with 0 (with
+// /S it shows nothing: silent_integrity_test).
 TEST_F(SilentSetup, HelpBoxListsTheSwitchesAndExitCodes) {
-    for (const char* arguments : {"/?", "/S /?"}) {
+    for (const char* arguments : {"/?"}) {
         TProcess setup(SetupPath(), {"TEMP=" + Temp, "TMP=" + Temp}, arguments);
         ASSERT_TRUE(setup.Started());
         const TDialog box = WaitForDialog(setup.Id());

@@ -83,6 +83,7 @@ kernel32.dll GetDiskFreeSpaceExA
 kernel32.dll GetDriveTypeA
 kernel32.dll GetFileAttributesA
 kernel32.dll GetFileSize
+kernel32.dll GetFileType
 kernel32.dll GetFullPathNameA
 kernel32.dll GetLastError
 kernel32.dll GetLocalTime

@@ -156,7 +156,7 @@ TEST_F(ChoicesTest, SavedChoicesRoundTripWithTheirTypes) {
     c.DestDir = folder_;
     c.Extensions = "";
     c.InstallToAll = false;
-    SaveChoices(c, 0);
+    SaveChoices(c, 0, true);
     // Bit 0 (the grayed main program) and bit 31 clear, bits 1..30 kept.
     EXPECT_EQ(2147483646u, c.CompsMask);
     EXPECT_EQ(Sz(folder_), RawValue(HKEY_CURRENT_USER, ProductKeyPath, "MAINDIR").Data);
@@ -177,7 +177,7 @@ TEST_F(ChoicesTest, SavedChoicesRoundTripWithTheirTypes) {
     EXPECT_TRUE(next.Launch);
     EXPECT_EQ("", next.Extensions);
     next.CheckStates[2] = Unchecked; // the hyphenation module
-    SaveChoices(next, 0);
+    SaveChoices(next, 0, true);
     EXPECT_EQ(Dword(2147483642u),
               RawValue(HKEY_CURRENT_USER, ProductKeyPath, "COMPS (1.6.6.2)").Data);
 
@@ -268,7 +268,7 @@ TEST_F(ChoicesTest, UninstallEntryOutsidePortableModeOnly) {
     TWizardChoices c;
     LoadChoices(c, "setup.exe");
     c.DestDir = "C:\\Program Files\\Sarvello";
-    SaveChoices(c, 5 * 1024 * 1024 + 1);
+    SaveChoices(c, 5 * 1024 * 1024 + 1, true);
     struct Expected {
         const char* Name;
         DWORD Type;
@@ -302,7 +302,7 @@ TEST_F(ChoicesTest, UninstallEntryOutsidePortableModeOnly) {
     // A portable destination (R: is a removable drive) writes the choices but no entry.
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKeyPath);
     c.DestDir = "R:\\sarvello-choices-test";
-    SaveChoices(c, 1000);
+    SaveChoices(c, 1000, true);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKeyPath));
     EXPECT_EQ(Sz("R:\\sarvello-choices-test"),
               RawValue(HKEY_CURRENT_USER, ProductKeyPath, "MAINDIR").Data);
