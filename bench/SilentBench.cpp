@@ -38,6 +38,13 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The value a quarter (0.25) or three quarters (0.75) up the sorted list: the middle half of
+// the rounds lies between them, the spread that the median leaves out.
+double Quartile(std::vector<double> v, double at) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[static_cast<std::size_t>(at * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
 std::string Replace(std::string s, const std::string& what, const std::string& with) {
     for (std::size_t at; (at = s.find(what)) != std::string::npos;)
         s.replace(at, what.size(), with);
@@ -279,13 +286,15 @@ int main(int argc, char** argv) {
                 files.Files.size(), rounds);
     int failures = 0;
     for (const auto& c : contenders) {
-        std::printf("%-24s %8.1f ms   (best %.1f ms%s)\n", c.Name.c_str(), Median(c.Ms),
+        std::printf("%-24s %8.1f ms   (middle half %.1f-%.1f, best %.1f ms%s)\n", c.Name.c_str(),
+                    Median(c.Ms), Quartile(c.Ms, 0.25), Quartile(c.Ms, 0.75),
                     c.Ms.empty() ? 0 : *std::min_element(c.Ms.begin(), c.Ms.end()),
                     c.Failures ? ", SOME RUNS FAILED" : "");
         failures += c.Failures;
     }
     for (std::size_t c = 1; c < contenders.size(); ++c)
-        std::printf("ratio %s/%s: %.2fx (median of the rounds' ratios)\n", contenders[0].Name.c_str(),
-                    contenders[c].Name.c_str(), Median(ratios[c]));
+        std::printf("ratio %s/%s: %.2fx (median of the rounds' ratios; middle half %.2f-%.2f)\n",
+                    contenders[0].Name.c_str(), contenders[c].Name.c_str(), Median(ratios[c]),
+                    Quartile(ratios[c], 0.25), Quartile(ratios[c], 0.75));
     return failures ? 1 : 0;
 }
