@@ -1,11 +1,17 @@
-// silent_bench PAYLOAD.Z ROOT ROUNDS NAME:LAYOUT:COMMAND...: whole silent installations side by
-// side. Each round starts every contender once, in an order that turns from round to round, each
-// into a fresh folder below ROOT ("{dir}" in its command stands for it), and takes the wall time
-// from process start to exit. After every run, outside the timing, it checks that every payload
-// entry arrived with its content and date, so that a fast failure cannot pass for a fast
-// install. LAYOUT: "flat" (every entry under its own name) or "setup" (the setup's portable
-// layout: the spell checker's files in "Spellcheck\"). The first contender is compared with
-// every other: medians of the rounds' ratios. Asserts nothing; exit code 1 when a run failed.
+// silent_bench PAYLOAD.Z ROOT ROUNDS [--first] NAME:LAYOUT:COMMAND...: whole silent
+// installations side by side. Each round starts every contender once, in an order that turns
+// from round to round, each into a fresh folder below ROOT ("{dir}" in its command stands for
+// it), and takes the wall time from process start to exit. After every run, outside the timing,
+// it checks that every payload entry arrived with its content and date, so that a fast failure
+// cannot pass for a fast install. LAYOUT: "flat" (every entry under its own name), "setup" (the
+// setup's portable layout: the spell checker's files in "Spellcheck\") or "ordinary" (the
+// ordinary installation's layout: the shared files in the machine's shared data folder; the
+// integration is checked too: both all-users shortcuts, deleted before the run, the uninstall
+// command, "Update.log" written in the run, "Install.log", "Sarvello.ini", "install_stamp" and
+// the association command's trace). --first: the product's shared data folder ("Update.log"
+// with it) is removed before every run, a first installation each time; without it every run
+// finds what the run before it left, a reinstall. The first contender is compared with every
+// other: medians of the rounds' ratios. Asserts nothing; exit code 1 when a run failed.
 #include "bench/FloorInstall.h"
 #include "engine/AttachFiles.h"
 #include "util/InstUtils.h"
@@ -32,6 +38,13 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The value a quarter (0.25) or three quarters (0.75) up the sorted list: the middle half of
+// the rounds lies between them, the spread that the median leaves out.
+double Quartile(std::vector<double> v, double at) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[static_cast<std::size_t>(at * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
 std::string Replace(std::string s, const std::string& what, const std::string& with) {
     for (std::size_t at; (at = s.find(what)) != std::string::npos;)
         s.replace(at, what.size(), with);
@@ -46,14 +59,115 @@ bool IsSpellcheckEntry(const std::string& name) {
     return false;
 }
 
+// The shared data folder of an ordinary installation, with a final backslash.
+std::string SharedDataFolder() {
+    return JoinPath(GetShellFolder(0x23 /* CSIDL_COMMON_APPDATA */), "Sarvello\\");
+}
+
+bool IsPublicEntry(const std::string& name) {
+    for (int i = 3; i <= 5; ++i) {
+        const std::string pattern = ResConst::ComponentPatterns[i];
+        if (pattern.back() == '\\' ? name.size() > pattern.size() &&
+                                         EqualNoCase(name.substr(0, pattern.size()), pattern)
+                                   : EqualNoCase(name, pattern))
+            return true;
+    }
+    return false;
+}
+
+std::string EntryPath(const std::string& name, const std::string& folder,
+                      const std::string& layout) {
+    if (layout == "setup" && IsSpellcheckEntry(name)) return folder + "Spellcheck\\" + name;
+    if (layout != "ordinary") return folder + name;
+    const std::string publicFolder = SharedDataFolder() + "Public\\";
+    if (IsSpellcheckEntry(name)) return publicFolder + "Spellcheck\\" + name;
+    if (IsPublicEntry(name)) return publicFolder + name;
+    return folder + name;
+}
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> AllUsersShortcuts() {
+    std::vector<std::string> links;
+    for (const int csidl : {0x17 /* CSIDL_COMMON_PROGRAMS */, 0x19 /* CSIDL_COMMON_DESKTOPDIRECTORY */})
+        links.push_back(JoinPath(GetShellFolder(csidl), "Sarvello Word Processor.lnk"));
+    return links;
+}
+
+constexpr const char* UninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
+
+std::string UninstallCommand() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return {};
+    char value[MAX_PATH * 2] = {};
+    DWORD size = sizeof value - 1, type = 0;
+    const LONG rc = RegQueryValueExA(key, "UninstallString", nullptr, &type,
+                                     reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? value : std::string();
+}
+
+// What an ordinary installation leaves besides the files is made anew by the run to be checked.
+void ClearIntegration() {
+    for (const std::string& link : AllUsersShortcuts())
+        DeleteFileA(link.c_str());
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "UninstallString");
+        RegCloseKey(key);
+    }
+}
+
+std::uint64_t Ticks(const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+std::uint64_t NowTicks() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
+}
+
+// 0 when the file is missing.
+std::uint64_t WriteTicks(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
+               ? Ticks(data.ftLastWriteTime)
+               : 0;
+}
+
+// The integration of an ordinary installation into folder, done by a run that started at
+// startTicks. Returns the number of pieces missing; the first few are named.
+int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
+    std::vector<std::string> missing;
+    for (const std::string& link : AllUsersShortcuts())
+        if (!IsFile(link)) missing.push_back(link);
+    std::string dir = folder;
+    dir.pop_back();
+    if (UninstallCommand() != "\"" + dir + "\\mrv.exe\" -ui") missing.push_back("UninstallString");
+    const std::string shared = SharedDataFolder();
+    // A second of slack for the file system's clock.
+    if (WriteTicks(shared + "Update.log") + 10000000 < startTicks)
+        missing.push_back(shared + "Update.log (written in this run)");
+    for (const std::string& path : {folder + "Install.log", shared + "Sarvello.ini",
+                                    shared + "Hidden\\install_stamp", folder + "mrv-commands.log"})
+        if (!IsFile(path)) missing.push_back(path);
+    for (std::size_t i = 0; i < missing.size() && i < 3; ++i)
+        std::printf("  missing: %s\n", missing[i].c_str());
+    return static_cast<int>(missing.size());
+}
+
 // Every entry where the layout puts it, with the payload's bytes and date. Returns the number of
 // entries that are missing or differ; the first few are named.
 int Verify(const TAttachedFiles& files, const std::string& folder, const std::string& layout) {
     int bad = 0;
     for (const auto& e : files.Files) {
-        const std::string path = folder + (layout == "setup" && IsSpellcheckEntry(e->Name)
-                                               ? "Spellcheck\\" + e->Name
-                                               : e->Name);
+        const std::string path = EntryPath(e->Name, folder, layout);
         std::string content;
         const bool same = ReadTextFile(path, content) &&
                           content.size() == static_cast<std::size_t>(e->Size) &&
@@ -91,7 +205,8 @@ double TimeRun(const std::string& command) {
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: silent_bench PAYLOAD.Z ROOT ROUNDS NAME:LAYOUT:COMMAND...\n");
+        std::fprintf(stderr,
+                     "usage: silent_bench PAYLOAD.Z ROOT ROUNDS [--first] NAME:LAYOUT:COMMAND...\n");
         return 2;
     }
     const std::vector<std::uint8_t> z = ReadWholeFile(argv[1]);
@@ -103,8 +218,11 @@ int main(int argc, char** argv) {
     std::string root = argv[2];
     AppendBackslash(root);
     const int rounds = std::max(1, std::atoi(argv[3]));
+    int firstContender = 4;
+    const bool first = std::strcmp(argv[4], "--first") == 0;
+    if (first) ++firstContender;
     std::vector<TContender> contenders;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = firstContender; i < argc; ++i) {
         const std::string entry = argv[i];
         const std::size_t a = entry.find(':'), b = entry.find(':', a + 1);
         if (a == std::string::npos || b == std::string::npos) return 2;
@@ -129,10 +247,15 @@ int main(int argc, char** argv) {
             auto& who = contenders[c];
             const std::string folder = root + who.Name + std::to_string(r) + "\\";
             DeleteFolderTree(folder);
+            const bool ordinary = who.Layout == "ordinary";
+            if (first) DeleteFolderTree(SharedDataFolder());
+            if (ordinary) ClearIntegration();
             std::string dir = folder;
             dir.pop_back();
+            const std::uint64_t startTicks = NowTicks();
             const double t = TimeRun(Replace(who.Command, "{dir}", dir));
-            const int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
+            int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
+            if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
             DeleteFolderTree(folder);
             if (bad) {
                 ++who.Failures;
@@ -149,6 +272,13 @@ int main(int argc, char** argv) {
         }
     }
     DeleteFolderTree(root);
+    if (std::any_of(contenders.begin(), contenders.end(),
+                    [](const TContender& c) { return c.Layout == "ordinary"; })) {
+        // The machine as the ordinary runs found it, but for the product's saved choices.
+        DeleteFolderTree(SharedDataFolder());
+        ClearIntegration();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey);
+    }
     if (keeper) DestroyWindow(keeper);
 
     std::printf("%zu files each, median of %d interleaved rounds, wall time from process start "
@@ -156,13 +286,15 @@ int main(int argc, char** argv) {
                 files.Files.size(), rounds);
     int failures = 0;
     for (const auto& c : contenders) {
-        std::printf("%-24s %8.1f ms   (best %.1f ms%s)\n", c.Name.c_str(), Median(c.Ms),
+        std::printf("%-24s %8.1f ms   (middle half %.1f-%.1f, best %.1f ms%s)\n", c.Name.c_str(),
+                    Median(c.Ms), Quartile(c.Ms, 0.25), Quartile(c.Ms, 0.75),
                     c.Ms.empty() ? 0 : *std::min_element(c.Ms.begin(), c.Ms.end()),
                     c.Failures ? ", SOME RUNS FAILED" : "");
         failures += c.Failures;
     }
     for (std::size_t c = 1; c < contenders.size(); ++c)
-        std::printf("ratio %s/%s: %.2fx (median of the rounds' ratios)\n", contenders[0].Name.c_str(),
-                    contenders[c].Name.c_str(), Median(ratios[c]));
+        std::printf("ratio %s/%s: %.2fx (median of the rounds' ratios; middle half %.2f-%.2f)\n",
+                    contenders[0].Name.c_str(), contenders[c].Name.c_str(), Median(ratios[c]),
+                    Quartile(ratios[c], 0.25), Quartile(ratios[c], 0.75));
     return failures ? 1 : 0;
 }

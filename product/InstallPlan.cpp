@@ -44,21 +44,23 @@ void QueueInto(TAttachedFiles& files, const std::string& pattern, const std::str
 
 void QueueSpellChecker(TAttachedFiles& files, const std::string& destDir,
                        const TShellFolderLookup& shellFolder) {
-    const auto spell = [&] { return GetDataFolder(destDir, SpellcheckFolder, shellFolder); };
-    QueueInto(files, "English (American).dvk", spell(), 1, PolicyIfMissing);
-    QueueInto(files, "English (American).cache", spell(), 1, PolicyIfMissing);
-    QueueInto(files, "English (British).dvk", spell(), 1, PolicyIfMissing);
+    // Asked once for all its files: each question goes to the shell and to the disk for every
+    // level of the folder, and the answer does not change between them.
+    const std::string spell = GetDataFolder(destDir, SpellcheckFolder, shellFolder);
+    QueueInto(files, "English (American).dvk", spell, 1, PolicyIfMissing);
+    QueueInto(files, "English (American).cache", spell, 1, PolicyIfMissing);
+    QueueInto(files, "English (British).dvk", spell, 1, PolicyIfMissing);
     // The payload carries one cache; the British dictionary uses a copy of the American one.
-    if (const std::string folder = spell(); !folder.empty()) {
+    if (!spell.empty()) {
         TargetIsFullPath = true;
-        files.QueueFiles("English (American).cache", folder + "English (British).cache", 1,
+        files.QueueFiles("English (American).cache", spell + "English (British).cache", 1,
                          PolicyIfMissing);
         TargetIsFullPath = false;
     }
-    QueueInto(files, "english.zlx", spell(), 1, PolicyIfDateDiffers);
-    QueueInto(files, "us.zlx", spell(), 1, PolicyIfDateDiffers);
-    QueueInto(files, "uk.zlx", spell(), 1, PolicyIfDateDiffers);
-    QueueInto(files, "userdicen.tlx", spell(), 1, PolicyIfMissing);
+    QueueInto(files, "english.zlx", spell, 1, PolicyIfDateDiffers);
+    QueueInto(files, "us.zlx", spell, 1, PolicyIfDateDiffers);
+    QueueInto(files, "uk.zlx", spell, 1, PolicyIfDateDiffers);
+    QueueInto(files, "userdicen.tlx", spell, 1, PolicyIfMissing);
 }
 
 } // namespace
@@ -82,7 +84,14 @@ bool BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
     DeleteFileA(DestFilePath(dest, "Sarvello.chm").c_str());
     DeleteFileA(DestFilePath(dest, "Sarvello.exe").c_str());
 
-    const auto publicFolder = [&] { return GetDataFolder(dest, PublicDataFolder, shellFolder); };
+    // Made only when a chosen component needs it, then asked no more.
+    std::string publicText;
+    bool publicAsked = false;
+    const auto publicFolder = [&]() -> const std::string& {
+        if (!publicAsked) publicText = GetDataFolder(dest, PublicDataFolder, shellFolder);
+        publicAsked = true;
+        return publicText;
+    };
 
     if (Chosen(choices, 0x02)) {
         // Dictionaries are shared data, not part of what this destination owns.

@@ -13,6 +13,8 @@
 #include "product/UpdateLogMerge.h"
 #include "product/WizardChoices.h"
 
+#include "UpdateLogReference.h"
+
 namespace {
 
 TEST(CommandLine, SplitsLikeWindowsWithoutBackslashEscapes) {
@@ -170,6 +172,26 @@ TEST(UpdateLogMerge, EachFileStaysUnderTheStampThatLastDeliveredIt) {
             return AsciiCompareNoCase(a, b) < 0;
         })) << c.Name;
         EXPECT_EQ(c.Expected, MergeUpdateLog(c.Earlier, pub, "*S2", AsciiCompareNoCase)) << c.Name;
+    }
+}
+
+// Hundreds of lines in several groups, case differences, duplicates and stamps in every order:
+// the merge gives exactly the lines of the rule applied step by step, in the same order, under
+// the case-blind comparison and under a plain byte comparison alike.
+TEST(UpdateLogMerge, GivesTheLinesOfThePlainRuleForManyGroups) {
+    namespace ref = update_log_reference;
+    const TTextCompare bytes = [](const std::string& a, const std::string& b) {
+        return a.compare(b);
+    };
+    for (const TTextCompare& compare : {TTextCompare(AsciiCompareNoCase), bytes}) {
+        for (const ref::TMergeCase& c : ref::MergeCases(ref::ProductNames("P\\", 300), compare)) {
+            ref::Lines pub = c.Public;
+            SortLines(pub, compare);
+            ASSERT_EQ("", ref::Difference(ref::SortedPlainly(c.Public, compare), pub)) << c.Name;
+            EXPECT_EQ("", ref::Difference(ref::MergedPlainly(c.Earlier, c.Public, "*S9", compare),
+                                          MergeUpdateLog(c.Earlier, pub, "*S9", compare)))
+                << c.Name;
+        }
     }
 }
 

@@ -7,8 +7,11 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+#include "util/TextLines.h"
 
 #include "tests/support/TestFiles.h"
+
+#include "UpdateLogReference.h"
 
 using namespace product_test;
 
@@ -73,6 +76,34 @@ TEST_F(UpdateLogTest, FilesStayListedOnceUnderTheLatestStamp) {
             return CompareTextNoCase(x, y) < 0;
         });
         EXPECT_EQ(sorted, publicFiles) << tc.Name;
+    }
+}
+
+// The user locale's comparison on hundreds of product-shaped lines, accented capitals among
+// them: the file holds what the rule, applied step by step, gives.
+TEST_F(UpdateLogTest, ManyGroupsGiveTheLinesOfThePlainRule) {
+    namespace ref = update_log_reference;
+    ref::Lines names = ref::ProductNames(pub_, 300);
+    for (const char* accented : {"Mod\xE8les\\\xC9t\xE9.rtf", "MOD\xC8LES\\\xE9T\xC9.rtf",
+                                 "Mod\xE8les\\Ecole.rtf", "Clip Library\\\xC6ther.wmf",
+                                 "Clip Library\\\xE6THER.WMF", "Clip Library\\Aether.wmf"})
+        names.push_back(pub_ + accented);
+    for (const ref::TMergeCase& c : ref::MergeCases(names, CompareTextNoCase)) {
+        DeleteFileA((shared_ + "Update.log").c_str());
+        if (c.Earlier) {
+            ForceFolders(shared_);
+            WriteFileBytes(shared_ + "Update.log", CrLf(*c.Earlier));
+        }
+        ref::Lines publicFiles = c.Public;
+        choices_.InstallStamp = 42763.0;
+        WriteUpdateLog(choices_, publicFiles, shell_);
+        EXPECT_EQ("", ref::Difference(ref::SortedPlainly(c.Public, CompareTextNoCase), publicFiles))
+            << c.Name;
+        const std::string expected = CrLf(
+            ref::MergedPlainly(c.Earlier, c.Public, StampLine(42763.0), CompareTextNoCase));
+        const std::string written = ReadFileBytes(shared_ + "Update.log");
+        EXPECT_EQ("", ref::Difference(SplitLines(expected), SplitLines(written))) << c.Name;
+        EXPECT_TRUE(expected == written) << c.Name;
     }
 }
 
