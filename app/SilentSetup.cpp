@@ -24,6 +24,7 @@
 #include "util/InstallLog.h"
 #include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
     files.WaitLoaded();
 
     TWizardChoices choices;
-    LoadChoices(choices, GetCommandLineA());
+    LoadChoices(choices, CommandLineText());
     ApplySetupSwitches(choices, switches);
     // The destination as page 2 would take it over, the Program Files drive standing in for the
     // drive box.
@@ -161,7 +162,7 @@ int InstallSilently(const TSetupSwitches& switches, TAttachedFiles& files) {
 } // namespace
 
 int ShowSwitchesHelp() {
-    MessageBoxA(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "util/InstallLog.h"
 #include "wizard/MainDlg.h"
 #include "wizard/ResConst.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ namespace {
 int RunInteractiveSetup() {
     if (!IsWindows2000OrLater()) {
         const TShellLifetime shell;
-        MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
+        ShowMessageBox(nullptr, "This program requires Windows 2000 or later.", nullptr,
                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
@@ -87,7 +88,7 @@ int RunInteractiveSetup() {
         shell.emplace();
         return RunStartedSetup();
     } catch (const EPayloadDamaged& e) {
-        MessageBoxA(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
+        ShowMessageBox(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
     } catch (const std::exception& e) {
         ui::ShowErrorReport(e);
     } catch (...) {
@@ -103,9 +104,9 @@ int RunInteractiveSetup() {
 } // namespace
 
 int RunSetup() {
-    const TSetupSwitches switches = ParseSetupSwitches(GetCommandLineA());
+    const TSetupSwitches switches = ParseSetupSwitches(CommandLineText());
     if (!switches.LogPath.empty()) OpenDiagnosticLog(switches.LogPath);
-    DiagnosticLine(std::string("Command line: ") + GetCommandLineA());
+    DiagnosticLine(std::string("Command line: ") + CommandLineText());
     int code;
     if (switches.Silent && !switches.Help) {
         // Starts the shell itself, beside the payload's inflate.

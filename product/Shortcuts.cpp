@@ -5,12 +5,11 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include <vector>
-
 #include "product/Associations.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -24,39 +23,27 @@ constexpr TShortcutPlace ShortcutPlaces[] = {
     {CsidlCommonDesktopDirectory, CsidlDesktopDirectory},
 };
 
-std::wstring Utf16FromAnsi(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (n <= 0) return {};
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer.data(), n);
-    return std::wstring(buffer.data());
-}
-
 std::string FolderPart(const std::string& path) {
     const std::size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-void Start(const std::string& commandLine) {
-    WinExec(commandLine.c_str(), SW_SHOW);
 }
 
 } // namespace
 
 bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description) {
-    win::ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    win::ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 link.put_void())))
         return false;
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(workingFolder.c_str());
-    link->SetDescription(description.c_str());
+    link->SetPath(Widen(target).c_str());
+    link->SetWorkingDirectory(Widen(workingFolder).c_str());
+    link->SetDescription(Widen(description).c_str());
     win::ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return false;
     const std::string folder = FolderPart(path);
     if (!folder.empty()) ForceFolders(folder);
-    const std::wstring widePath = Utf16FromAnsi(path);
+    const std::wstring widePath = Widen(path);
     if (widePath.empty() || FAILED(file->Save(widePath.c_str(), TRUE))) return false;
     // The log lists what exists: a link that could not be saved is not recorded.
     AddToInstallLog("File Copy: " + path);
@@ -66,7 +53,7 @@ bool CreateShortcut(const std::string& path, const std::string& target,
 void AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
     if (IsPortable(choices.DestDir)) return;
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    Start(AssociationCommandLine(choices.DestDir, choices.AssocChecked));
+    StartProgram(AssociationCommandLine(choices.DestDir, choices.AssocChecked));
 
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const TShortcutPlace& place : ShortcutPlaces) {
@@ -83,10 +70,10 @@ void AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
         if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) continue;
         if (other.empty()) continue;
         const std::string otherLink = JoinPath(other, ShortcutFileName);
-        if (!EqualNoCase(otherLink, link)) DeleteFileA(otherLink.c_str());
+        if (!EqualNoCase(otherLink, link)) DeleteFileText(otherLink);
     }
 }
 
 void LaunchMainProgram(const TWizardChoices& choices) {
-    if (choices.Launch) Start(LaunchCommandLine(choices.DestDir));
+    if (choices.Launch) StartProgram(LaunchCommandLine(choices.DestDir));
 }

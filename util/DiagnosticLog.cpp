@@ -2,6 +2,7 @@
 
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -35,8 +36,14 @@ std::string TimeStamp(const SYSTEMTIME& t) {
 bool OpenDiagnosticLog(const std::string& path) {
     std::lock_guard<TLock> lock(LogLock);
     // Readable by others while it is written: an administrator may watch it.
-    LogFile.reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    LogFile.reset(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (LogFile) {
+        // UTF-8 with its byte-order mark, so that every name in it reads right in any editor.
+        static const char Bom[] = "\xEF\xBB\xBF";
+        DWORD written = 0;
+        WriteFile(LogFile.get(), Bom, 3, &written, nullptr);
+    }
     LogOpen.store(static_cast<bool>(LogFile));
     return LogOpen.load();
 }
@@ -63,11 +70,11 @@ void CloseDiagnosticLog() {
 }
 
 std::string WindowsErrorText(unsigned long code) {
-    char text[256] = {};
+    wchar_t text[256] = {};
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, text, sizeof text, nullptr);
-    std::string s(text, length);
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, text, 256, nullptr);
+    std::string s = Narrow(text, length);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
         s.pop_back();
     std::string result = "error " + std::to_string(code);

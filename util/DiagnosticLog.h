@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Creates (or empties) the file; false when it cannot be created, and the log then stays closed.
+// Creates (or empties) the file, UTF-8 with a byte-order mark; false when it cannot be created, and the log then stays closed.
 bool OpenDiagnosticLog(const std::string& path);
 bool DiagnosticLogOpen();
 // Appends "hh:mm:ss.mmm text" and CR LF while the log is open; from any thread.

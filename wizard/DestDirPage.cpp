@@ -38,7 +38,7 @@ void TDestDirPage::Build(HWND sheet) {
 }
 
 void TDestDirPage::OpenAt(const std::string& destDir) {
-    SetWindowTextA(DestDirEdt, destDir.c_str());
+    ui::PutText(DestDirEdt, destDir);
     // The form is not built yet: the list may open an ancestor, the edit keeps the full text.
     DestDirLstBx->SetListFolder(destDir);
 }
@@ -49,7 +49,7 @@ std::string TDestDirPage::Destination() const {
 
 void TDestDirPage::DestDirLstBxChange() {
     if (!Form.Constructed) return;
-    SetWindowTextA(DestDirEdt, DestDirLstBx->ListFolder().c_str());
+    ui::PutText(DestDirEdt, DestDirLstBx->ListFolder());
     NormalizeDestDir();
 }
 
@@ -61,7 +61,7 @@ void TDestDirPage::NormalizeDestDir() {
     // The drive shown, and the Program Files drive while no drive has been chosen yet.
     char drive = DestDirCmbBx->SelectedDrive();
     if (!IsDriveLetter(drive)) drive = ProgramFilesDrive();
-    SetWindowTextA(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles).c_str());
+    ui::PutText(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles));
 }
 
 void TDestDirPage::PollDrives() {
