@@ -18,6 +18,15 @@ SetDllDirectoryA SetDllDirectoryW SetDefaultDllDirectories GetFileInformationByH
 CreateSymbolicLinkA CreateSymbolicLinkW GetLogicalProcessorInformation QueryFullProcessImageNameA
 GetErrorMode CancelIoEx GetCurrentProcessorNumber GetSystemTimePreciseAsFileTime
 InterlockedCompareExchange64 GetThreadId GetProcessId AttachConsole"
+# Text reaches Windows through the wide functions (the windows aside): these narrow ones would
+# put names the system's code page cannot hold, or a double-byte name, through byte rules again.
+narrow="CreateFileA FindFirstFileA FindNextFileA GetFileAttributesA CreateDirectoryA DeleteFileA
+RemoveDirectoryA MoveFileExA GetTempPathA GetTempFileNameA GetFullPathNameA GetShortPathNameA
+GetCurrentDirectoryA SetCurrentDirectoryA GetDriveTypeA GetVolumeInformationA GetDiskFreeSpaceA
+GetDiskFreeSpaceExA GetWindowsDirectoryA GetSystemDirectoryA LoadLibraryExA FindResourceA
+RegCreateKeyExA RegOpenKeyExA RegQueryValueExA RegSetValueExA GetCommandLineA MessageBoxA WinExec
+CreateProcessA GetVersionExA FormatMessageA CompareStringA LCMapStringA CharUpperBuffA
+CharLowerBuffA SHGetFolderPathA"
 dump=$("$objdump" -p "$exe")
 dlls=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 [ -n "$dlls" ] || { echo "no imports read from $exe"; exit 1; }
@@ -36,6 +45,11 @@ functions=$(printf '%s\n' "$dump" | awk 'NF >= 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /
 for f in $(echo $newer); do
   if printf '%s\n' "$functions" | grep -qx "$f"; then
     echo "NEWER THAN WINDOWS 2000: $f"; bad=1
+  fi
+done
+for f in $(echo $narrow); do
+  if printf '%s\n' "$functions" | grep -qx "$f"; then
+    echo "NARROW TEXT CALL, NOT THROUGH THE WIDE BOUNDARY: $f"; bad=1
   fi
 done
 exit $bad
