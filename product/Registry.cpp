@@ -3,6 +3,7 @@
 #include "util/WideText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 void TRegistry::SetRootKey(HKEY root) {
@@ -34,18 +35,26 @@ bool TRegistry::ValueExists(const std::string& name) const {
 std::string TRegistry::ReadString(const std::string& name) const {
     if (!key_) return {};
     const std::wstring wideName = Widen(name);
-    DWORD size = 0;
-    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, nullptr, nullptr, &size) !=
+    DWORD size = 0, type = REG_NONE;
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type, nullptr, &size) !=
             ERROR_SUCCESS ||
         size == 0)
         return {};
-    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, nullptr,
+    std::vector<char> data(size + sizeof(wchar_t), '\0');
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
         return {};
     // The value may have changed size in between; never read beyond what arrived.
-    const std::size_t count = std::min<std::size_t>(size / sizeof(wchar_t), data.size());
-    std::wstring text(data.data(), count);
+    const std::size_t count = std::min<std::size_t>(size, data.size() - sizeof(wchar_t));
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
+        // Not text to the system: its bytes as the ANSI reading takes them, up to a zero.
+        std::string bytes(data.data(), count);
+        const std::size_t zero = bytes.find('\0');
+        if (zero != std::string::npos) bytes.resize(zero);
+        return Utf8FromAnsi(bytes);
+    }
+    std::wstring text(count / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
     const std::size_t zero = text.find(L'\0');
     if (zero != std::wstring::npos) text.resize(zero);
     return Narrow(text);

@@ -1,4 +1,5 @@
 #include "ui/ErrorReport.h"
+
 #include "util/WideText.h"
 
 #include <windows.h>
