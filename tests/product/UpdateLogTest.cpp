@@ -7,6 +7,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -74,6 +75,33 @@ TEST_F(UpdateLogTest, FilesStayListedOnceUnderTheLatestStamp) {
         });
         EXPECT_EQ(sorted, publicFiles) << tc.Name;
     }
+}
+
+// The installed program reads the file in the system's code page: a name the code page cannot
+// hold is listed in its short form, and a later installation of the same file finds that line.
+TEST_F(UpdateLogTest, AFileNamedOutsideTheCodePageIsListedOnceInShortForm) {
+    const std::string folder = pub_ + "Шаблоны\\";
+    const std::string file = folder + "Письмо.rtf";
+    ASSERT_FALSE(AnsiHolds(file)) << "the code page holds " << file;
+    ForceFolders(folder);
+    WriteTextFile(file, "x");
+    ASSERT_TRUE(FileExistsAt(file));
+    for (const double stamp : {42760.0, 42761.5}) {
+        choices_.InstallStamp = stamp;
+        std::vector<std::string> publicFiles = {file + "\t!"};
+        WriteUpdateLog(choices_, publicFiles, shell_);
+    }
+    const auto lines = testsupport::CrLfLines(testsupport::ReadBytes(shared_ + "Update.log"));
+    ASSERT_EQ(2u, lines.size()) << CrLf(lines);
+    EXPECT_EQ(StampLine(42761.5), lines[0]);
+    const std::string line = lines[1];
+    ASSERT_GT(line.size(), 2u);
+    EXPECT_EQ("\t!", line.substr(line.size() - 2));
+    const std::string listed = line.substr(0, line.size() - 2);
+    EXPECT_TRUE(AnsiHolds(listed)) << listed;
+    wchar_t full[MAX_PATH] = {};
+    ASSERT_NE(0u, GetLongPathNameW(Widen(listed).c_str(), full, MAX_PATH)) << listed;
+    EXPECT_TRUE(EqualNoCase(file, Narrow(full))) << Narrow(full);
 }
 
 TEST_F(UpdateLogTest, AnEmptyPublicListTouchesNothing) {
