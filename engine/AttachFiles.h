@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ class TAttachedFiles {
     // when it cannot. False only when the user chose Abort.
     bool ExtractFile(const TAttachedFile* entry, const std::string& name,
                      const std::string& target);
+    // The same for the entry named name, into a temporary file that this call creates
+    // (CREATE_NEW, under the first number free for it), so that no file or link already in the
+    // temporary folder is ever written through; target receives its name.
+    bool ExtractToNewTempFile(const std::string& name, std::string& target);
 
     bool QueueFiles(const std::string& pattern, const std::string& target, std::uint8_t queue,
                     std::uint8_t policy);
@@ -97,6 +102,9 @@ class TAttachedFiles {
     std::size_t CompressedCount = 0;
     void* Loader = nullptr;
     std::exception_ptr LoadError;
+    // Runs attempt (0 or the Windows error that stopped it) until it succeeds or the user's
+    // answer to Abort/Retry/Ignore ends it; logs the written target.
+    bool WriteOrAsk(const std::string& target, const std::function<unsigned long()>& attempt);
     bool QueueFile(const TAttachedFile& file, const std::string& target, std::uint8_t queue,
                    std::uint8_t requestedPolicy, std::uint8_t policy,
                    const std::string& publicPrefix);

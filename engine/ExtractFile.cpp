@@ -44,10 +44,10 @@ bool StoredDateToFileTime(double date, FILETIME& utc) {
 // success with fewer bytes) is a failure, and the incomplete file is removed so that it is never
 // taken for the product's file. The folder is made first unless the caller knows it is there.
 DWORD WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const std::string& target,
-                 const std::string& folder, bool folderKnown) {
+                 const std::string& folder, bool folderKnown, DWORD creation = CREATE_ALWAYS) {
     if (!folder.empty() && !folderKnown) ForceFolders(folder);
     win::UniqueFile file(CreateFileW(Widen(target).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                     nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return GetLastError();
     DWORD written = 0;
     const BOOL ok = WriteFile(file.get(), files.Data + entry.DataOffset,
@@ -81,7 +81,7 @@ bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& 
                                  const std::string& target) {
     if (!entry) entry = FindLastByName(*this, name);
     const std::string folder = FolderOf(target);
-    for (;;) {
+    return WriteOrAsk(target, [&] {
         // The files of one folder come one after another: a folder made or found for the file
         // before needs no second look (asking the file system costs as much as writing a small
         // file). Should it have gone meanwhile, that attempt fails and the file is tried again
@@ -93,8 +93,34 @@ bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& 
         // A name that the payload does not hold cannot be written: the same question as any
         // other file that cannot be created.
         if (entry && error != 0) error = WriteEntry(*this, *entry, target, folder, false);
+        if (error == 0) KnownFolder = folder;
+        return error;
+    });
+}
+
+bool TAttachedFiles::ExtractToNewTempFile(const std::string& name, std::string& target) {
+    const TAttachedFile* entry = FindLastByName(*this, name);
+    target = TempFileName(0);
+    return WriteOrAsk(target, [&] {
+        if (!entry) return static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
+        // The temporary folder is the user's, and anything in it may lead elsewhere: only a file
+        // this call creates is written, under the first number free for it. A link to nothing
+        // hides from the search but not from CREATE_NEW.
+        DWORD error = ERROR_FILE_EXISTS;
+        for (unsigned long n = 0;
+             n < 1000 && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS); ++n) {
+            target = TempFileName(n);
+            error = WriteEntry(*this, *entry, target, {}, true, CREATE_NEW);
+        }
+        return error;
+    });
+}
+
+bool TAttachedFiles::WriteOrAsk(const std::string& target,
+                                const std::function<unsigned long()>& attempt) {
+    for (;;) {
+        const DWORD error = attempt();
         if (error == 0) {
-            KnownFolder = folder;
             AddToInstallLog("File Copy: " + target);
             if (DiagnosticLogOpen()) DiagnosticLine("Written: " + target);
             return true;

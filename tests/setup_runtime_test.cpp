@@ -1,13 +1,14 @@
-// The setup's own thread pieces of the C++ runtime (app/ThreadRuntime.cpp, linked into this test
-// as into the setup): a local static initialized once while the other threads wait for it, an
-// initializer that threw tried again, once-only set-ups, and every thread's exceptions its own.
-// The threads are the system's, as the setup's are.
-#include "app/ThreadRuntime.h"
+// The setup's own thread pieces of the C++ runtime (runtime/ThreadRuntime.cpp, linked into this
+// test as into the setup): a local static initialized once while the other threads wait for it,
+// an initializer that threw tried again, once-only set-ups, and every thread's exceptions its
+// own. The threads are the system's, as the setup's are.
+#include "runtime/ThreadRuntime.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <process.h>
 
 #include <atomic>
@@ -158,6 +159,46 @@ TEST(ThreadRuntime, TheLastErrorOutlivesTheFirstThrowOfAThread) {
         }
     });
     EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), seen);
+}
+
+// The bytes the C runtime's heap hands out at this moment (where calloc takes the records from).
+std::size_t HeapInUse() {
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += entry._size;
+    return used;
+}
+
+// Each thread that throws gets its record of exceptions; it goes when the thread ends. Thousands
+// of threads that each throw once leave the heap as it was, give or take what the runtime keeps
+// for itself: a record left behind per thread would be hundreds of kilobytes.
+TEST(ThreadRuntime, AThreadsRecordGoesWithTheThread) {
+    const auto throwOnce = [](int i) {
+        try {
+            throw i;
+        } catch (int) {
+        }
+    };
+    RunTogether(Threads, throwOnce); // whatever the first threads set up once
+    const std::size_t before = HeapInUse();
+    ASSERT_GT(before, 0u) << "the heap was not read";
+    for (int batch = 0; batch < 4000 / Threads; ++batch)
+        RunTogether(Threads, throwOnce);
+    const std::size_t after = HeapInUse();
+    EXPECT_LT(after, before + 16 * 1024) << "before " << before << ", after " << after;
+}
+
+// An initializer that reaches its own static again would wait for itself for ever; the program
+// ends at once instead, and says why.
+int ReentersItsOwnInitializer(bool again) {
+    static const int value = again ? ReentersItsOwnInitializer(false) + 1 : 0;
+    return value;
+}
+
+TEST(ThreadRuntimeDeathTest, AnInitializerThatReachesItsOwnStaticEndsTheProgram) {
+    EXPECT_EXIT(ReentersItsOwnInitializer(true), testing::ExitedWithCode(3),
+                "recursive initialization");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The current folder, the folder-existence test, and creating and deleting folder trees.
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/Lock.h"
@@ -97,9 +98,24 @@ void ForceFolders(const std::string& path) {
     if (CreateDirectoryW(Widen(path).c_str(), nullptr)) AddToInstallLog("Made Dir: " + path);
 }
 
+bool IsLink(unsigned long attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void LeaveLinkAlone(const std::string& path) {
+    DiagnosticLine("Not deleted (a link, which the setup never makes): " + path);
+}
+
+// A junction or symbolic link is never entered: what it leads to is not ours, and the setup runs
+// elevated in a folder the user can write. Nor is the link removed: Wine removes the folder it
+// leads to in its place.
 void DeleteFolderTree(const std::string& path) {
     std::string p = path;
     AppendBackslash(p);
+    if (IsLink(GetFileAttributesW(Widen(path).c_str()))) {
+        LeaveLinkAlone(path);
+        return;
+    }
     WIN32_FIND_DATAW entry;
     {
         win::UniqueFind find(FindFirstFileW(Widen(p + "*.*").c_str(), &entry));
@@ -107,7 +123,9 @@ void DeleteFolderTree(const std::string& path) {
             do {
                 const std::string name = Narrow(entry.cFileName);
                 if (name == "." || name == "..") continue;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                if (IsLink(entry.dwFileAttributes))
+                    LeaveLinkAlone(p + name);
+                else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     DeleteFolderTree(p + name);
                 else
                     DeleteFileW(Widen(p + name).c_str());

@@ -29,14 +29,25 @@ bool FolderExists(const std::string& path);
 // The user's temporary folder (the documents folder when that is missing), ending in "\".
 std::string GetTempFolder();
 std::string TempFilePrefix();
-// The first "<temp>~SarvelloWordProcessorSetup<n>.tmp" no file has; the file is not created.
+// "<temp>~SarvelloWordProcessorSetup<n>.tmp".
+std::string TempFileName(unsigned long n);
+// The first such name no file has; the file is not created. A name can still be taken by what
+// the search does not see (a link to nothing): whoever writes there creates the file CREATE_NEW.
 std::string NewTempFileName();
 // Removes every entry of the temporary folder whose name begins with the prefix (case counts).
+// Links are left alone, as in DeleteFolderTree.
 void DeleteTempFiles();
 // Creates the folder and its missing parents, outermost first, recording "Made Dir: " + the
 // level's path for each level that CreateDirectoryW really created.
 void ForceFolders(const std::string& path);
+// Deletes the folder with everything in it. A junction or symbolic link (the attribute
+// FILE_ATTRIBUTE_REPARSE_POINT), the folder itself or any entry below, is neither entered nor
+// removed; the diagnostic log names it.
 void DeleteFolderTree(const std::string& path);
+// Attributes (of GetFileAttributesW or a search) that mark a junction or symbolic link.
+bool IsLink(unsigned long attributes);
+// Writes the diagnostic line that names a link the setup did not delete.
+void LeaveLinkAlone(const std::string& path);
 // The file's whole content becomes text (created or truncated); failures are ignored.
 void WriteTextFile(const std::string& fileName, const std::string& text);
 // The file's whole content becomes content, written to a new file in the same folder first and

@@ -1,5 +1,6 @@
 #include "util/InstallLog.h"
 
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
@@ -110,6 +111,9 @@ class TLineIndex {
 };
 
 TLineIndex LineIndex; // guarded by InstallLogLock
+// "Install.log" was there when the log was prepared but could not be read (a scanner or a backup
+// held it for a moment): its lines are not in InstallLog, and saving must not replace them.
+bool EarlierLogUnread = false; // guarded by InstallLogLock
 
 // Every line is a label and a path ("Made Dir: C:\A\"). The installed program reads the file in
 // the system's ANSI code page: a line is kept in the form that the file will hold, so that a
@@ -140,26 +144,50 @@ void ResumeInstallLog() {
 
 void PrepareInstallLog(const std::string& path) {
     auto log = std::make_unique<std::vector<std::string>>();
+    bool unread = false;
     if (!path.empty() && FileExistsAt(path)) {
         std::string content;
-        if (ReadTextFile(path, content)) *log = SplitLines(Utf8FromAnsi(content));
+        if (ReadTextFile(path, content))
+            *log = SplitLines(Utf8FromAnsi(content));
+        else
+            unread = true;
     }
+    if (unread)
+        DiagnosticLine("Install.log cannot be read now; it is read again when saved: " + path);
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
         InstallLog = std::move(log);
         LineIndex.Clear();
         InstallLogPath = path;
+        EarlierLogUnread = unread;
     }
     InstallStarted = true;
 }
 
 void SaveInstallLog() {
-    std::string content, path;
+    std::vector<std::string> lines;
+    std::string path;
+    bool unread;
     {
         const std::lock_guard<TLock> lock(InstallLogLock);
         if (!InstallStarted || !InstallLog || InstallLogPath.empty()) return;
-        content = AnsiFromUtf8(JoinLinesCrLf(*InstallLog));
+        lines = *InstallLog;
         path = InstallLogPath;
+        unread = EarlierLogUnread;
     }
-    ReplaceFileContent(path, content);
+    if (unread && FileExistsAt(path)) {
+        // The earlier lines come first, as they are; this run's follow, each once.
+        std::string content;
+        if (!ReadTextFile(path, content)) {
+            DiagnosticLine("Install.log left as it is (it still cannot be read); not recorded: " +
+                           std::to_string(lines.size()) + " lines: " + path);
+            return;
+        }
+        std::vector<std::string> merged = SplitLines(Utf8FromAnsi(content));
+        TLineIndex index;
+        for (const std::string& line : lines)
+            index.AppendUnlessContained(merged, line);
+        lines = std::move(merged);
+    }
+    ReplaceFileContent(path, AnsiFromUtf8(JoinLinesCrLf(lines)));
 }

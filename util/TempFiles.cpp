@@ -47,9 +47,13 @@ std::string TempFilePrefix() {
     return prefix;
 }
 
+std::string TempFileName(unsigned long n) {
+    return GetTempFolder() + TempFilePrefix() + std::to_string(n) + ".tmp";
+}
+
 std::string NewTempFileName() {
     for (unsigned long n = 0;; ++n) {
-        const std::string name = GetTempFolder() + TempFilePrefix() + std::to_string(n) + ".tmp";
+        const std::string name = TempFileName(n);
         if (!NameTakenByFile(name)) return name;
     }
 }
@@ -63,7 +67,9 @@ void DeleteTempFiles() {
     do {
         const std::string name = Narrow(entry.cFileName);
         if (name.compare(0, prefix.size(), prefix) != 0) continue; // case matters here
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (IsLink(entry.dwFileAttributes))
+            LeaveLinkAlone(folder + name);
+        else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             DeleteFolderTree(folder + name);
         else
             DeleteFileW(Widen(folder + name).c_str());

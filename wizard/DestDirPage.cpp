@@ -49,7 +49,11 @@ std::string TDestDirPage::Destination() const {
 
 void TDestDirPage::DestDirLstBxChange() {
     if (!Form.Constructed) return;
-    ui::PutText(DestDirEdt, DestDirLstBx->ListFolder());
+    const std::string folder = DestDirLstBx->ListFolder();
+    // The rows above a share in a network path's list ("\\", "\\server") are no place to
+    // install: tidied, they would name a folder of another drive. The edit keeps its text.
+    if (!HasDestDirRoot(folder)) return;
+    ui::PutText(DestDirEdt, folder);
     NormalizeDestDir();
 }
 
@@ -64,7 +68,14 @@ void TDestDirPage::NormalizeDestDir() {
     ui::PutText(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles));
 }
 
+void TDestDirPage::Discard() {
+    DestDirCmbBx.reset();
+    DestDirLstBx.reset();
+    DestDirEdt = nullptr; // a child of the sheet, which goes with it
+}
+
 void TDestDirPage::PollDrives() {
+    if (!DestDirCmbBx) return;
     auto& drives = *DestDirCmbBx;
     const DWORD mask = GetLogicalDrives();
     const DWORD old = drives.DriveMask();

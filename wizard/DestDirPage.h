@@ -30,8 +30,11 @@ class TDestDirPage {
     std::string Destination() const;
     // The folder list's change: once the form is built, the open folder becomes the edit's text.
     void DestDirLstBxChange();
-    // The drive timer's step, on every page: follows drives that appeared or vanished.
+    // The drive timer's step, on every page: follows drives that appeared or vanished. Nothing
+    // while the page has no drive box (not built, or its build failed).
     void PollDrives();
+    // Forgets the controls of a build that failed halfway and destroys those that exist.
+    void Discard();
 
     HWND DestDirEdt = nullptr;
     std::unique_ptr<TDirectoryListBox> DestDirLstBx;

@@ -133,9 +133,9 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
     BuildPage(0);
-    // The drives as the construction sees them: the destination page's drive box compares with
-    // these at the drive timer's polls, whenever it is built (a drive attached while the first
-    // pages show is proposed on it).
+    // The drives as the construction sees them: the destination page's drive box, whenever it
+    // is built, compares with these at once (a drive attached while the first pages show is
+    // proposed on it).
     DriveMaskAtConstruction = GetLogicalDrives();
 
     // The payload may still be inflating on its helper thread while the windows above were
@@ -168,7 +168,16 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     // they are read, and it takes none.
     if (page != 0 && !ChoicesLoaded)
         throw ELogicError("a page was built before the choices were read");
-    PageBuilt[page] = true;
+    // A build that fails halfway (no window handles left, say) leaves nothing behind: the page
+    // counts as not built, and its next entry builds it whole.
+    struct TDiscardOnError {
+        TMainDlgForm& Form;
+        std::size_t Page;
+        int Pending = std::uncaught_exceptions();
+        ~TDiscardOnError() {
+            if (std::uncaught_exceptions() > Pending) Form.DiscardPage(Page);
+        }
+    } discardOnError{*this, page};
     BuildWizardSheet(Wnd, Controls, page);
     const HWND sheet = Controls.PgCtrl[page].Wnd;
     switch (page) {
@@ -179,15 +188,22 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         break;
     case 2: {
         DestDirPage.Build(sheet);
-        // As the construction did before the form counted as constructed: the list opens at
-        // the destination (or its nearest existing folder) and the edit keeps it in full.
-        const bool constructed = Constructed;
-        Constructed = false;
-        DestDirPage.OpenAt(Choices.DestDir);
-        Constructed = constructed;
-        // A drive attached or removed since the construction is found by the next poll, as
-        // if the box had listed the drives then.
+        {
+            // As the construction did before the form counted as constructed: the list opens
+            // at the destination (or its nearest existing folder) and the edit keeps it in full.
+            struct TRestore {
+                bool& Flag;
+                const bool Value;
+                ~TRestore() { Flag = Value; }
+            } restore{Constructed, Constructed};
+            Constructed = false;
+            DestDirPage.OpenAt(Choices.DestDir);
+        }
+        // The box lists the drives there are now; a drive attached or removed since the
+        // construction is proposed or let go at once, as the drive timer would have done had
+        // the box listed the drives then.
         DestDirPage.DestDirCmbBx->KeepDriveMask(DriveMaskAtConstruction);
+        DestDirPage.PollDrives();
         break;
     }
     case 3:
@@ -207,6 +223,13 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         BuildWizardPage(Controls, page);
         break;
     }
+    PageBuilt[page] = true;
+}
+
+void TMainDlgForm::DiscardPage(std::size_t page) {
+    if (page == 2) DestDirPage.Discard();
+    if (Controls.PgCtrl[page].Wnd) DestroyWindow(Controls.PgCtrl[page].Wnd);
+    Controls.PgCtrl[page].Wnd = nullptr;
 }
 
 bool TMainDlgForm::BuildNextPage() {
@@ -298,12 +321,12 @@ void TMainDlgForm::LoadLicense() {
     EnableWindow(Controls.NextBtn, FALSE);
     EnableWindow(Controls.CancelBtn, FALSE);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const std::string temp = NewTempFileName();
+    std::string temp;
     bool extracted;
     {
         // The temporary copy is no part of the installation.
         TInstallLogSuspension suspension;
-        extracted = Files.ExtractFile(nullptr, "License.txt", temp);
+        extracted = Files.ExtractToNewTempFile("License.txt", temp);
     }
     if (!extracted) {
         MayClose = true;
@@ -485,10 +508,9 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             ui::RunHandler([&] { BuildNextPage(); });
             if (AllPagesBuilt()) KillTimer(Wnd, PageBuildTimerId);
         } else {
-            ui::RunHandler([&] {
-                BuildPage(2);
-                DestDirPage.PollDrives();
-            });
+            // Until page 2 is built there is no drive box to follow the drives; its build
+            // catches up with what changed meanwhile.
+            if (PageBuilt[2]) ui::RunHandler([&] { DestDirPage.PollDrives(); });
         }
         return 0;
     // The dialog manager hands a focus that lands on the form to one of its controls, and

@@ -48,8 +48,9 @@ class TMainDlgForm {
     std::uint8_t ActivePageTag() const;
     // Creates a page's controls with their first states, once; the welcome page exists from
     // the construction on, the others from their first entry, or earlier while the shown form
-    // waits for input (the destination page also at the drive timer's first poll). BuildNextPage builds the first page not built yet and
-    // says whether there was one.
+    // waits for input. A build that throws leaves the page unbuilt, its sheet gone, so that the
+    // next call builds it whole. BuildNextPage builds the first page not built yet and says
+    // whether there was one.
     void BuildPage(std::size_t page);
     bool BuildNextPage();
     bool AllPagesBuilt() const;
@@ -79,6 +80,8 @@ class TMainDlgForm {
     // Lays the form out again at the new dots per inch and puts it where the system suggests.
     void ChangeDpi(int dpi, const RECT& suggested);
     bool EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& focus);
+    // Removes what a failed build of the page made.
+    void DiscardPage(std::size_t page);
     void LoadLicense();
 
     HWND Wnd = nullptr;

@@ -15,6 +15,7 @@
 #include "tests/e2e/WizardFixture.h"
 #include "tests/support/MountManager.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
 
@@ -292,6 +293,46 @@ TEST_F(DestDirPage, BrowsingWithTheListAndTheDriveBox) {
     e2e::DeleteFolderTree("R:\\sarvello-e2e-dest-" + pid);
 }
 
+// A network path as the destination: the list shows the rows above its share, "\\\\" and
+// "\\\\server", which name no folder to install into. Choosing them leaves the edit as it was;
+// the typed rows that tidy to no share, and a share with "." and ".." and "/" in it, take the
+// tidied absolute folder.
+TEST_F(DestDirPage, TheRowsAboveAShareLeaveTheEditAlone) {
+    const std::string given = "\\\\server\\share\\Apps";
+    ASSERT_NO_FATAL_FAILURE(Start("-d" + given));
+    EXPECT_EQ(given, Edit());
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ("\\\\", rows[0]);
+    EXPECT_EQ("\\\\server", rows[1]);
+
+    ClickRow(1);
+    ASSERT_TRUE(WaitUntil([&] { return OpenFolder() == "\\\\server"; })) << OpenFolder();
+    EXPECT_EQ(given, Edit());
+    ClickRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return OpenFolder() == "\\\\"; })) << OpenFolder();
+    EXPECT_EQ(given, Edit());
+    Next(3);
+    Back(2);
+    EXPECT_EQ(given, Edit()) << "Next took another folder than the edit showed";
+
+    const struct {
+        std::string typed, taken;
+    } cases[] = {
+        {"\\\\", "c:\\Sarvello"},
+        {"\\\\\\", "c:\\Sarvello"},
+        {"//server/share/./Apps/../Docs/", "\\\\server\\share\\Docs"},
+        {"C:\\.", "C:\\Sarvello"},
+        {ProgramFiles() + "/", ProgramFiles() + "\\Sarvello"},
+    };
+    for (const auto& k : cases) {
+        Type(k.typed);
+        Next(3);
+        Back(2);
+        EXPECT_EQ(k.taken, Edit()) << "typed \"" << k.typed << "\"";
+    }
+}
+
 // The folders drives are defined over; removed at the end.
 class TDriveFolders {
   public:
@@ -326,7 +367,8 @@ TEST_F(DestDirPage, AttachedStickIsProposedAndItsRemovalGoesBackToProgramFiles) 
         // Accepted: the installation becomes portable.
         Next(3);
         Next(4);
-        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "not portable";
+        ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
+        EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
 
         // Removed while a later page shows: page 2 goes back to the Program Files drive.
         drive.Unmount();
@@ -351,24 +393,7 @@ TEST_F(DestDirPage, AttachedStickIsProposedAndItsRemovalGoesBackToProgramFiles) 
 
 // Both changes between two polls: the setup's window thread is held meanwhile, so that no poll
 // falls between them.
-class THeldThread {
-  public:
-    explicit THeldThread(HWND wnd)
-        : Thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wnd, nullptr))) {
-        if (Thread) SuspendThread(Thread);
-    }
-    ~THeldThread() {
-        if (!Thread) return;
-        ResumeThread(Thread);
-        CloseHandle(Thread);
-    }
-    THeldThread(const THeldThread&) = delete;
-    THeldThread& operator=(const THeldThread&) = delete;
-    bool Held() const { return Thread != nullptr; }
-
-  private:
-    HANDLE Thread;
-};
+using testsupport::THeldThread;
 
 TEST_F(DestDirPage, ADriveGoneAndAnotherComeBetweenTwoPollsCompareAsMasks) {
     TDriveFolders folders;

@@ -459,6 +459,7 @@ TEST_F(FinishJourney, PortableModeDecidedWhenCopyingStartsHoldsToTheEnd) {
     SendMessageA(Ctl(Id::DestDirEdt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dest.c_str()));
     Next(3);
     Next(4);
+    ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
     EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
     Click(Ctl(Id::NextBtn));
     TDialog retry = WaitForDialog(Setup->Id());
@@ -478,14 +479,26 @@ TEST_F(FinishJourney, PortableModeDecidedWhenCopyingStartsHoldsToTheEnd) {
     Click(Ctl(Id::NextBtn));
     ASSERT_EQ(0u, Setup->WaitForExit());
 
-    EXPECT_TRUE(FileExists(dest + "\\mrv.exe"));
+    // The test made mrv.exe empty to hold it: after Retry it has the payload's bytes.
+    const std::string product = SampleManifest.substr(0, SampleManifest.find_last_of('\\') + 1) +
+                                "product\\mrv.exe";
+    const std::string expected = testsupport::ReadBytes(product);
+    ASSERT_GT(expected.size(), 1000u) << product;
+    const std::string written = testsupport::ReadBytes(dest + "\\mrv.exe");
+    EXPECT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(expected == written) << "mrv.exe is not the payload's";
     EXPECT_TRUE(FileExists(dest + "\\Basic.wmq")) << "the shared files stay on the stick";
     EXPECT_FALSE(FileExists(dest + "\\Install.log"));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName").Exists);
     for (const std::string& link : Links)
         EXPECT_FALSE(FileExists(link)) << link;
     EXPECT_FALSE(FileExists(Shared + "Update.log"));
-    EXPECT_FALSE(FileExists(dest + "\\mrv-commands.log")) << "no association command";
+    // The setup would start the stand-in without waiting: it writes its line only once it runs.
+    // A launched one never ends by itself, so it is ended before the log is read.
+    const std::string program = dest + "\\mrv.exe";
+    WaitUntil([&] { return testsupport::ProcessesOfImage(program).empty(); });
+    testsupport::EndProcessesOfImage(program);
+    EXPECT_FALSE(FileExists(dest + "\\mrv-commands.log")) << "no association command, no launch";
     EXPECT_EQ(Sz(dest), ReadValue(HKEY_CURRENT_USER, InstallKey, "MAINDIR").Data);
 }
 

@@ -14,5 +14,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --setup=PATH-OF-SETUP.EXE\n", argv[0]);
         return 2;
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A filter that matches nothing (a test renamed) would otherwise pass without a check.
+    if (testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test ran\n");
+        return 1;
+    }
+    return result;
 }

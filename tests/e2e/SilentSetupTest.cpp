@@ -20,6 +20,7 @@
 #include "tests/e2e/WizardFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWindows.h"
 #include "ui/CheckListBox.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
@@ -35,6 +36,8 @@ const char* const InternalKey = "Software\\Sarvello Word Processor\\Internal";
 const char* const UninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
 const char* const LinkName = "Sarvello Word Processor.lnk";
+const char* const LinkDescription =
+    "Compact, fast-loading, but still powerful and efficient word processor.";
 
 std::string ShellFolder(int csidl) {
     char path[MAX_PATH] = {};
@@ -229,6 +232,19 @@ std::string Expand(std::string text, const std::string& root, const std::string&
 
 class SilentRuns : public SilentSetup, public testing::WithParamInterface<TSilentRun> {};
 
+// The command lines the stand-in main program of dest received, read once no stand-in of that
+// path runs any more: the setup starts it without waiting, and it writes its line only once it
+// runs. One launched keeps its window open and never ends by itself: it is ended here, and the
+// lines it wrote show whether it was due.
+std::vector<std::string> StandInCommands(const std::string& dest) {
+    const std::string program = dest + "\\mrv.exe";
+    WaitUntil([&] { return testsupport::ProcessesOfImage(program).empty(); });
+    testsupport::EndProcessesOfImage(program);
+    const std::string log = testsupport::ReadBytes(dest + "\\mrv-commands.log");
+    if (log == "<missing>") return {};
+    return testsupport::CrLfLines(log);
+}
+
 // An ordinary installation of every component into dest, with the product's first-run
 // defaults: shortcuts for anyone, the COD association, no launch.
 void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD comps = 2147483646) {
@@ -250,14 +266,13 @@ void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD co
     EXPECT_EQ(Dword(0), choices.at("LAUNCH"));
     EXPECT_EQ(Sz("\"" + program + "\" -ui"),
               Values(HKEY_LOCAL_MACHINE, UninstallKey)["UninstallString"]);
-    EXPECT_NE("<none>", LinkText(f.Links[0]));
-    EXPECT_NE("<none>", LinkText(f.Links[1]));
+    // Read back in full: a shortcut that is there but unreadable or wrong is no shortcut.
+    const std::string link = program + "|" + dest + "|" + LinkDescription;
+    EXPECT_EQ(link, LinkText(f.Links[0]));
+    EXPECT_EQ(link, LinkText(f.Links[1]));
     EXPECT_EQ("<none>", LinkText(f.Links[2]));
     // The association command, and no launch.
-    std::vector<std::string> commands;
-    WaitUntil([&] { return !(commands = testsupport::CrLfLines(testsupport::ReadBytes(dest + "\\mrv-commands.log"))).empty() &&
-                           commands[0] != "<missing>"; });
-    EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, commands);
+    EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, StandInCommands(dest));
 }
 
 // A top-level window of the installed main program, as far as the setup can tell.
@@ -304,7 +319,8 @@ const TSilentRun SilentRunCases[] = {
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
          EXPECT_EQ(Sz(f.Removable), choices.at("MAINDIR"));
          EXPECT_EQ(Dword(0), choices.at("INSTALLTOALL"));
-         EXPECT_FALSE(Exists(f.Removable + "\\mrv-commands.log")) << "no association command";
+         EXPECT_EQ(std::vector<std::string>{}, StandInCommands(f.Removable))
+             << "no association command, no launch";
      }},
     {"LaunchAtTheEnd", "/S /LAUNCH /ASSOC=da /D={root}\\Sarvello", 0,
      [](SilentSetup& f) {
@@ -312,7 +328,9 @@ const TSilentRun SilentRunCases[] = {
          std::vector<std::string> commands;
          EXPECT_TRUE(WaitUntil(
              [&] { return (commands = testsupport::CrLfLines(testsupport::ReadBytes(f.Dest + "\\mrv-commands.log"))).size() >= 2; }));
-         EXPECT_EQ((std::vector<std::string>{program + " -assoc mevo_rtf_docx", program}), commands);
+         testsupport::EndProcessesOfImage(f.Dest + "\\mrv.exe"); // the launched one
+         EXPECT_EQ((std::vector<std::string>{program + " -assoc mevo_rtf_docx", program}),
+                   StandInCommands(f.Dest));
          const auto choices = Values(HKEY_CURRENT_USER, InstallKey);
          EXPECT_EQ(Dword(1), choices.at("LAUNCH"));
          EXPECT_EQ(Sz("AD"), choices.at("EXTENSIONS"));
@@ -407,7 +425,8 @@ TEST_F(SilentSetup, HelpBoxListsTheSwitchesAndExitCodes) {
         ASSERT_TRUE(setup.Started());
         const TDialog box = WaitForDialog(setup.Id());
         ASSERT_TRUE(box.Wnd) << arguments << ": no help box";
-        EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), Id::FormClassName)) << "no wizard";
+        EXPECT_EQ(0u, testsupport::TopLevelWindows(setup.Id(), Id::FormClassName).size())
+            << "no wizard, shown or hidden";
         EXPECT_EQ("Sarvello Word Processor - Setup", box.Title);
         for (const char* part : {"/S", "/D=folder", "/COMPONENTS=", "/ALLUSERS", "/CURRENTUSER",
                                  "/ASSOC=", "/LAUNCH", "/LOG=file", "License Agreement",

@@ -2,6 +2,8 @@
 // titles, the close question, the licence refusal question, the running-instance message and
 // the keyboard; and the refusal of an old Windows version.
 #include "tests/e2e/WizardFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
 #include "tests/support/WizardLayoutTable.h"
 
 #include <shlobj.h>
@@ -9,6 +11,23 @@
 namespace {
 
 using namespace e2e;
+
+// A file of the sample product as the payload carries it, from the folder the generator wrote
+// beside its list of files.
+std::string ProductFileBytes(const std::string& name) {
+    std::string folder = testsupport::WinePath(SARVELLO_TEST_MANIFEST);
+    folder.resize(folder.find_last_of('\\') + 1);
+    return testsupport::ReadBytes(folder + "product\\" + name);
+}
+
+// The file the test created empty to hold it has the payload's bytes: Retry wrote it.
+void ExpectWrittenFromThePayload(const std::string& path, const std::string& name) {
+    const std::string expected = ProductFileBytes(name);
+    ASSERT_GT(expected.size(), 1000u) << "the sample product's " << name;
+    const std::string written = testsupport::ReadBytes(path);
+    EXPECT_EQ(expected.size(), written.size()) << path;
+    EXPECT_TRUE(expected == written) << path << " is not the payload's " << name;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Old Windows: Wine answers GetVersionExA as the version set for the program's file name.
@@ -42,7 +61,8 @@ TEST_P(OldWindows, RefusesWithTheMessageOnlyAndExitsWithZero) {
         ASSERT_TRUE(setup.Started());
         box = WaitForDialog(setup.Id());
         ASSERT_TRUE(box.Wnd) << "no message box";
-        EXPECT_EQ(nullptr, FindTopLevel(setup.Id(), Id::FormClassName)) << "no wizard";
+        EXPECT_EQ(0u, testsupport::TopLevelWindows(setup.Id(), Id::FormClassName).size())
+            << "no wizard, shown or hidden";
         EXPECT_EQ(nullptr, GetWindow(box.Wnd, GW_OWNER));
         SendMessageA(box.Button(IDOK), BM_CLICK, 0, 0);
         exitCode = setup.WaitForExit();
@@ -111,24 +131,59 @@ int ScreenDpi() {
 }
 
 TEST_F(Wizard, EveryControlWhereTheLayoutPutsIt) {
-    testsupport::ExpectWizardLayout(Form, ScreenDpi());
+    ASSERT_EQ(testsupport::ExpectedDpi(), ScreenDpi()) << "the display is not at the run's scale";
+    testsupport::ExpectWizardLayout(Form, testsupport::ExpectedDpi());
 }
 
 // A user who presses Next as soon as the welcome page shows, three times without waiting,
 // before the wizard has had a moment to build the pages it has not shown yet: every page
 // entered is whole, with the controls, texts and states it shows to anyone.
+// The wizard's thread is held from before its window shows (it is made hidden, well before) until
+// the clicks wait in its queue, where they come before anything it does while it waits for
+// input: the pages they enter are not built when they arrive.
 class FastUser : public Wizard {
   protected:
     void SetUp() override {
-        WaitForAllPages = false;
-        Wizard::SetUp();
+        DeleteTree(HKEY_CURRENT_USER, ProductKey);
+        // A hold that comes only once the wizard has begun to build pages ahead shows nothing:
+        // the setup is started again.
+        for (int attempt = 0; attempt < 5 && !Held; ++attempt) {
+            Setup = std::make_unique<TProcess>(SetupPath(), Temp.Env());
+            ASSERT_TRUE(Setup->Started());
+            Form = nullptr;
+            // Looked for without a pause, shown or hidden, with its buttons made.
+            for (const DWORD start = GetTickCount(); !Form && GetTickCount() - start < 15000;) {
+                const auto forms = testsupport::TopLevelWindows(Setup->Id(), Id::FormClassName);
+                if (!forms.empty() && FindById(forms[0], Id::NextBtn)) Form = forms[0];
+            }
+            ASSERT_TRUE(Form) << "the wizard was not made";
+            auto held = std::make_unique<testsupport::THeldThread>(Form);
+            ASSERT_TRUE(held->Held()) << "the wizard's thread could not be held";
+            if (!Ctl(Id::LicenseMemo) && !Ctl(Id::DestDirEdt) && !Ctl(Id::SelCompLstBx)) {
+                Held = std::move(held);
+            } else {
+                held.reset();
+                Setup.reset();
+            }
+        }
+        ASSERT_TRUE(Held) << "the wizard had always built pages ahead before it was held";
     }
+    void TearDown() override {
+        Held.reset();
+        Wizard::TearDown();
+    }
+    std::unique_ptr<testsupport::THeldThread> Held;
 };
 
 TEST_F(FastUser, NeverMeetsAHalfBuiltPage) {
+    // Held: the pages the clicks enter have none of their controls yet.
+    for (const int id : {Id::LicenseMemo, Id::LicenseChkBx, Id::DestDirEdt, Id::SelCompLstBx,
+                         Id::SelCompDiskSpaceReqLbl2})
+        ASSERT_EQ(nullptr, Ctl(id)) << "control " << id << " was built before the clicks";
     const HWND next = Ctl(Id::NextBtn);
     for (int i = 0; i < 3; ++i)
         PostMessageA(next, BM_CLICK, 0, 0);
+    Held.reset();
     ExpectPage(3);
     EXPECT_EQ(6, SendMessageA(Ctl(Id::SelCompLstBx), LB_GETCOUNT, 0, 0));
     EXPECT_FALSE(Text(Ctl(Id::SelCompDiskSpaceReqLbl2)).empty());
@@ -261,6 +316,7 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     ExpectPage(3);
     Click(Ctl(Id::NextBtn));
     ExpectPage(4);
+    ASSERT_TRUE(Ctl(Id::InstallToAllChkBx)) << "the ready page has no scope check box";
     EXPECT_FALSE(IsWindowVisible(Ctl(Id::InstallToAllChkBx))) << "portable: no such choice";
     Click(Ctl(Id::NextBtn));
 
@@ -292,7 +348,7 @@ TEST_F(Wizard, PortableInstallationToTheFinishPage) {
     PressAlt(Form, 'f'); // "&Finish"
     EXPECT_EQ(0u, Setup->WaitForExit());
 
-    EXPECT_TRUE(FileExists(dest + "\\mrv.exe"));
+    ExpectWrittenFromThePayload(dest + "\\mrv.exe", "mrv.exe");
     EXPECT_TRUE(FileExists(dest + "\\License.txt"));
     EXPECT_FALSE(FileExists(dest + "\\Install.log")) << "portable: no install log";
     EXPECT_EQ(dest, ReadString(InstallKey, "MAINDIR")) << "the choices are saved";
@@ -333,7 +389,7 @@ TEST_F(Wizard, EnterTwiceOnTheReadyPageOnlyStartsCopying) {
     ASSERT_TRUE(WaitUntil([&] { return !Ticked(launch); }));
     Click(Ctl(Id::NextBtn));
     EXPECT_EQ(0u, Setup->WaitForExit());
-    EXPECT_TRUE(FileExists(dest + "\\Basic.wmq"));
+    ExpectWrittenFromThePayload(dest + "\\Basic.wmq", "Basic.wmq");
     DeleteFolderTree(root);
 }
 
@@ -345,6 +401,10 @@ TEST_F(Wizard, OrdinaryInstallationClosedOnTheAssociationsPage) {
     const char* uninstallKey =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sarvello Word Processor";
     DeleteFolderTree(root);
+    // An entry left by an earlier run (one that timed out skips its cleaning) must not pass for
+    // this run's.
+    DeleteTree(HKEY_LOCAL_MACHINE, uninstallKey);
+    ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     // The product's shared data folder: what this run creates there goes again at the end.
     char appData[MAX_PATH] = {};
     ASSERT_EQ(S_OK, SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, appData));

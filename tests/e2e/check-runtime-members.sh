@@ -25,14 +25,16 @@ while read -r member why; do
     bad=1
   fi
 done <<'LIST'
-functexcept.o the library's throw functions: app/LibraryErrors.cpp
+functexcept.o the library's throw functions: runtime/LibraryErrors.cpp
 cow-string-inst.o the library's old string, of std::runtime_error and its kin
 cow-stdexcept.o the library's old string, of std::runtime_error and its kin
 system_error.o std::system_error, of std::mutex and std::thread
-guard.o local statics' guards: app/ThreadRuntime.cpp
-eh_globals.o per-thread exception records: app/ThreadRuntime.cpp
+guard.o local statics' guards: runtime/ThreadRuntime.cpp
+eh_globals.o per-thread exception records: runtime/ThreadRuntime.cpp
 emutls.o emulated thread-local storage: thread_local, std::call_once
 libwinpthread_la-thread.o the POSIX thread emulation: std::thread, std::condition_variable
 lib32_libmingwex_a-mingw_pformat.o the C99 printf: snprintf
+vterminate.o the library's verbose terminate handler: runtime/Terminate.cpp
+cp-demangle.o the library's general demangler, of the verbose terminate handler
 LIST
 exit $bad

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,28 @@ class ExtractFile : public testing::Test {
     TScratch Dir{Root};
 };
 
+// The file's date on the local clock, read in full to the millisecond: GetFileWriteDate goes
+// through a DOS date and so rounds to two-second steps itself.
+std::string LocalWriteTime(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    win::UniqueFind find(FindFirstFileA(path.c_str(), &entry));
+    FILETIME local;
+    SYSTEMTIME t;
+    if (!find || !FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) ||
+        !FileTimeToSystemTime(&local, &t))
+        return "<unreadable>";
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+              t.wMinute, t.wSecond, t.wMilliseconds);
+    return text;
+}
+
+// Dates are local time: the test's environment puts it in a zone hours away from UTC, so that
+// a stored date written as universal time shows.
 TEST_F(ExtractFile, WritesTheEntryWithItsDateAndOneLogLine) {
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    ASSERT_GE(std::abs(zone.Bias), 60L) << "the test runs in a zone too close to UTC";
     const double stored = Date(2024, 6, 15, 13, 37, 42);
     auto files = MakeArchive({{"empty.txt", "", stored},
                               {"Templates\\Faxes\\Fax 1.rtf", "{\\rtf fax}", stored},
@@ -35,11 +57,12 @@ TEST_F(ExtractFile, WritesTheEntryWithItsDateAndOneLogLine) {
         const char* Name;
         std::string Data;
         double DateOnDisk; // odd seconds go down to the even second below
+        const char* LocalTimeOnDisk;
     };
     const Case cases[] = {
-        {"empty.txt", "", stored},
-        {"Templates\\Faxes\\Fax 1.rtf", "{\\rtf fax}", stored},
-        {"odd.dat", std::string(5000, 'x'), Date(2001, 2, 3, 4, 5, 6)},
+        {"empty.txt", "", stored, "2024-06-15 13:37:42.000"},
+        {"Templates\\Faxes\\Fax 1.rtf", "{\\rtf fax}", stored, "2024-06-15 13:37:42.000"},
+        {"odd.dat", std::string(5000, 'x'), Date(2001, 2, 3, 4, 5, 6), "2001-02-03 04:05:06.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -52,6 +75,7 @@ TEST_F(ExtractFile, WritesTheEntryWithItsDateAndOneLogLine) {
             ASSERT_TRUE(files->ExtractFile(Entry(*files, c.Name), "", target));
         EXPECT_EQ(c.Data, ReadAll(target));
         EXPECT_EQ(c.DateOnDisk, GetFileWriteDate(target));
+        EXPECT_EQ(c.LocalTimeOnDisk, LocalWriteTime(target));
         EXPECT_EQ(std::vector<std::string>{"File Copy: " + target}, LogLines());
     }
 }

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,21 @@ using testsupport::ListTree;
 using testsupport::WinePath;
 
 constexpr DWORD ProcessWaitMs = 30000; // a bound against a hang, not a timing expectation
+// Reading the saved choices opens (and so creates) the product's keys: a setup that stops
+// before them leaves the key absent.
+const char* const ProductKey = "Software\\Sarvello Word Processor";
+
+bool ProductKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, ProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void DeleteProductKey() {
+    SHDeleteKeyA(HKEY_CURRENT_USER, ProductKey);
+}
 
 struct TDialogs {
     DWORD ProcessId;
@@ -216,6 +233,9 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         ASSERT_EQ(!c.Remove, found) << "language " << language;
         ASSERT_EQ(c.Resource, now);
 
+        DeleteProductKey();
+        ASSERT_FALSE(ProductKeyExists()) << "the product key could not be taken away";
+
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
@@ -259,6 +279,7 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         ListTree(work, written);
         ListTree(temp, written);
         EXPECT_TRUE(written.empty()) << written.front();
+        EXPECT_FALSE(ProductKeyExists()) << "the choices were read: the product key was made";
     }
 
     SetEnvironmentVariableA("TMP", oldTmp);

@@ -17,7 +17,9 @@ refuse() { # label, expected message part; the folder is ./case
   elif ! grep -q -- "$2" err.txt; then
     fail "$1: message was: $(cat err.txt)"
   fi
+  # The packer writes out.z.part first and renames it at the end: neither may be left.
   [ -e out.z ] && fail "$1: left an output file"
+  [ -e out.z.part ] && fail "$1: left a partial output file"
   rm -rf case out.z out.z.part
 }
 fresh() { rm -rf case; mkdir -p case/Templates; echo licence >case/License.txt; }

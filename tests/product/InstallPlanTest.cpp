@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "ProductTestSupport.h"
 #include "engine/AttachFiles.h"
 #include "product/InstallPlan.h"
 #include "product/InstallStamp.h"
+#include "util/DateTime.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
@@ -98,9 +100,26 @@ TEST_F(InstallPlanTest, MainProgramOnlyOnACleanMachine) {
               ReadFileBytes(base_ + "Hidden\\install_stamp"));
 }
 
+double LocalClock() {
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    return EncodeDateTime(
+        {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds});
+}
+
+// Run in a zone hours away from UTC (the test's environment sets one), so that universal time
+// taken for local time shows.
 TEST_F(InstallPlanTest, TheStampIsTheLocalTimeOfTheInstallation) {
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    ASSERT_GE(std::abs(zone.Bias), 60L) << "the test runs in a zone too close to UTC";
     choices_.SelectedComponents = 0x01;
+    const double before = LocalClock();
     BuildInstallPlan(choices_, *files_, shell_);
+    const double after = LocalClock();
+    // Read in full, to the millisecond: taken during the installation, on the local clock.
+    EXPECT_LE(before, choices_.InstallStamp);
+    EXPECT_GE(after, choices_.InstallStamp);
     const std::string stampFile = base_ + "Hidden\\install_stamp";
     EXPECT_EQ(InstallStampBytes(choices_.InstallStamp), ReadFileBytes(stampFile));
     // The file system's own record of local time (2-second steps) agrees within a minute.

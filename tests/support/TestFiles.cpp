@@ -27,6 +27,61 @@ std::string UnixPath(const std::string& windowsPath) {
     return result;
 }
 
+// A Unix child is not waitable from here: the command touches a marker file last, and that is
+// waited for. Bounded: a hang guard, not a timing expectation.
+bool RunUnixShell(const std::string& command, const std::string& windowsFolder) {
+    const std::string name =
+        "unix-done-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    const std::string marker = windowsFolder + "\\" + name;
+    std::string line =
+        "/bin/sh -c \"" + command + " && touch '" + UnixPath(windowsFolder) + "/" + name + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 2000; ++i) {
+        if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileA(marker.c_str());
+            return true;
+        }
+        Sleep(5);
+    }
+    return false;
+}
+
+namespace {
+
+// The folder part and the name of a Windows path.
+std::string FolderOfPath(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\'));
+}
+std::string NameOfPath(const std::string& path) {
+    return path.substr(path.find_last_of('\\') + 1);
+}
+
+} // namespace
+
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+    const std::string unixTarget = !target.empty() && target[0] == '/' ? target : UnixPath(target);
+    const std::string folder = FolderOfPath(link);
+    const std::string unixFolder = UnixPath(folder);
+    if (unixTarget.empty() || unixFolder.empty()) return false;
+    return RunUnixShell("ln -s '" + unixTarget + "' '" + unixFolder + "/" + NameOfPath(link) + "'",
+                        folder);
+}
+
+bool RemoveUnixLink(const std::string& link) {
+    const std::string folder = FolderOfPath(link);
+    const std::string unixFolder = UnixPath(folder);
+    if (unixFolder.empty()) return false;
+    // rm without -r never follows the link.
+    return RunUnixShell("rm -f '" + unixFolder + "/" + NameOfPath(link) + "'", folder);
+}
+
 void ListTree(const std::string& folder, std::vector<std::string>& out) {
     WIN32_FIND_DATAA entry;
     win::UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &entry));

@@ -24,7 +24,45 @@ BOOL CALLBACK FindTopProc(HWND wnd, LPARAM param) {
     return FALSE;
 }
 
+struct TCollectTop {
+    DWORD Pid;
+    const char* Class;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectTopProc(HWND wnd, LPARAM param) {
+    auto* f = reinterpret_cast<TCollectTop*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    char cls[64] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (pid == f->Pid && std::strcmp(cls, f->Class) == 0) f->Found.push_back(wnd);
+    return TRUE;
+}
+
 } // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* className) {
+    TCollectTop f{processId, className, {}};
+    EnumWindows(CollectTopProc, reinterpret_cast<LPARAM>(&f));
+    return f.Found;
+}
+
+THeldThread::THeldThread(HWND wnd)
+    : Thread(OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
+                        GetWindowThreadProcessId(wnd, nullptr))) {
+    if (!Thread || SuspendThread(Thread) == static_cast<DWORD>(-1)) return;
+    // A suspension takes effect a moment later; asking for the thread's registers waits for it.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    Stopped = GetThreadContext(Thread, &context) != FALSE;
+}
+
+THeldThread::~THeldThread() {
+    if (!Thread) return;
+    ResumeThread(Thread);
+    CloseHandle(Thread);
+}
 
 namespace {
 TRefusedWindows* ActiveRefusal = nullptr;

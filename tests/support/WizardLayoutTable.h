@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "wizard/ControlIds.h"
@@ -105,6 +106,14 @@ inline HWND FindById(HWND parent, int id) {
 }
 
 } // namespace layout
+
+// The display scale this run must have: what tests/support/at-dpi.sh set, else the prefix's 96.
+// A run that finds another scale would only repeat, or miss, the checks of that scale.
+inline int ExpectedDpi() {
+    char text[16] = {};
+    const DWORD length = GetEnvironmentVariableA("SARVELLO_TEST_DPI", text, sizeof text);
+    return length > 0 && length < sizeof text ? std::atoi(text) : 96;
+}
 
 // Every control of the form where the layout puts it at dpi dots per inch: exactly at 96, else
 // within the pixel that rounding at each level of parents may cost.

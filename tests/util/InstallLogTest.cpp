@@ -3,6 +3,7 @@
 #include "util/InstallLog.h"
 #include "util/WideText.h"
 #include "tests/util/ScratchFolder.h"
+#include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
 
@@ -244,6 +245,97 @@ TEST_F(InstallLogTest, LockedLogKeepsItsOldContent) {
     SaveInstallLog(); // free again: now it is written
     EXPECT_EQ("Made Dir: C:\\Old\\\r\nFile Copy: C:\\Old\\a\r\nFile Copy: C:\\Old\\b\r\n",
               ReadBytes(path));
+}
+
+// "Install.log" held open without sharing by a second process (util_file_holder), as a virus
+// scanner or a backup holds it for a moment; let go by Release or at the end of the scope.
+class THeldLog {
+  public:
+    explicit THeldLog(const std::string& path) {
+        const std::string tag =
+            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++Count);
+        const std::string readyName = "SarvelloHeldLogReady" + tag;
+        const std::string releaseName = "SarvelloHeldLogRelease" + tag;
+        ready_.reset(CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
+        release_.reset(CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
+        if (!ready_ || !release_) return;
+        char self[MAX_PATH];
+        if (!GetModuleFileNameA(nullptr, self, MAX_PATH)) return;
+        std::string holder = self;
+        holder = holder.substr(0, holder.find_last_of('\\') + 1) + "util_file_holder.exe";
+        std::string command =
+            "\"" + holder + "\" \"" + path + "\" " + readyName + " " + releaseName;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessA(holder.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process))
+            return;
+        process_.reset(process.hProcess);
+        CloseHandle(process.hThread);
+        const HANDLE started[] = {ready_.get(), process_.get()};
+        held_ = WaitForMultipleObjects(2, started, FALSE, 60000) == WAIT_OBJECT_0;
+    }
+    ~THeldLog() { Release(); }
+    THeldLog(const THeldLog&) = delete;
+    THeldLog& operator=(const THeldLog&) = delete;
+    bool Held() const { return held_; }
+    void Release() {
+        if (!process_) return;
+        SetEvent(release_.get());
+        WaitForSingleObject(process_.get(), 60000);
+        process_.reset();
+    }
+
+  private:
+    static inline int Count = 0;
+    win::UniqueHandle ready_, release_, process_;
+    bool held_ = false;
+};
+
+// Nothing of an earlier "Install.log" is lost because it could not be read when the log was
+// prepared: its lines are read again at the save and come first, this run's follow, each once.
+TEST_F(InstallLogTest, ALogHeldWhilePreparedKeepsEveryEarlierLine) {
+    const std::string path = dir / "Install.log";
+    WriteBytes(path,
+               "Made Dir: C:\\Old\\\r\nFile Copy: C:\\Old\\a\r\n\r\nfile copy: c:\\old\\A\r\n");
+    {
+        THeldLog held(path);
+        ASSERT_TRUE(held.Held());
+        std::string content;
+        ASSERT_FALSE(ReadTextFile(path, content)) << "the file is not held";
+        PrepareInstallLog(path);
+    }
+    ASSERT_NE(nullptr, InstallLog);
+    AddToInstallLog("File Copy: C:\\Old\\a"); // in the earlier file
+    AddToInstallLog("File Copy: C:\\Old\\b");
+    SaveInstallLog();
+    EXPECT_EQ("Made Dir: C:\\Old\\\r\nFile Copy: C:\\Old\\a\r\n\r\nfile copy: c:\\old\\A\r\n"
+              "File Copy: C:\\Old\\b\r\n",
+              ReadBytes(path));
+    EXPECT_EQ(Lines{"Install.log"}, FolderEntries(dir.Path()));
+}
+
+// Still unreadable at the save: the file stays as it is, and the diagnostic log says so.
+TEST_F(InstallLogTest, ALogHeldFromPreparationToSaveIsLeftAsItIs) {
+    const std::string path = dir / "Install.log";
+    const std::string earlier = "Made Dir: C:\\Old\\\r\nFile Copy: C:\\Old\\a\r\n";
+    WriteBytes(path, earlier);
+    const std::string diagnostic = dir / "diagnostic.log";
+    ASSERT_TRUE(OpenDiagnosticLog(diagnostic));
+    {
+        THeldLog held(path);
+        ASSERT_TRUE(held.Held());
+        PrepareInstallLog(path);
+        AddToInstallLog("File Copy: C:\\Old\\b");
+        SaveInstallLog();
+    }
+    CloseDiagnosticLog();
+    EXPECT_EQ(earlier, ReadBytes(path));
+    // Saved again once the holder has let go: merged as after a short hold.
+    SaveInstallLog();
+    EXPECT_EQ(earlier + "File Copy: C:\\Old\\b\r\n", ReadBytes(path));
+    EXPECT_NE(std::string::npos, ReadBytes(diagnostic).find("Install.log left as it is"));
 }
 
 } // namespace

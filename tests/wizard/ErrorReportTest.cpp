@@ -36,7 +36,7 @@ TEST(ErrorReport, ClassNamesReadAsInTheSource) {
     EXPECT_EQ("ios_base::failure", ui::ErrorClassName(std::ios_base::failure("x")));
 }
 
-// The library's inline code throws through the setup's own throw functions (app/LibraryErrors.cpp,
+// The library's inline code throws through the setup's own throw functions (runtime/LibraryErrors.cpp,
 // linked into this test as into the setup): our classes with the library's texts, and the
 // library's classes where they carry no text.
 TEST(ErrorReport, TheLibrarysErrorsKeepTheirTexts) {

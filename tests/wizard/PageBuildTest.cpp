@@ -13,8 +13,11 @@
 #include <string>
 
 #include "engine/AttachFiles.h"
+#include "tests/support/MountManager.h"
+#include "tests/support/TestFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/FormHelpers.h"
+#include "util/Errors.h"
 #include "wizard/MainDlg.h"
 #include "wizard/WizardTexts.h"
 
@@ -158,5 +161,114 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TCase{"OnEntrySavedOn", false, 1, 0x3F}, TCase{"OnEntrySavedOff", false, 0, 0x05},
                     TCase{"AheadSavedOn", true, 1, 0x3F}, TCase{"AheadSavedOff", true, 0, 0x05}),
     [](const auto& p) { return std::string(p.param.Label); });
+
+// The window handles run out after `allowed` more windows on this thread: every later creation
+// is refused, as when the system has none left.
+class TWindowsRunOut {
+  public:
+    explicit TWindowsRunOut(int allowed) {
+        Left = allowed;
+        Hook = SetWindowsHookExA(WH_CBT, Veto, nullptr, GetCurrentThreadId());
+    }
+    ~TWindowsRunOut() {
+        if (Hook) UnhookWindowsHookEx(Hook);
+    }
+    TWindowsRunOut(const TWindowsRunOut&) = delete;
+    TWindowsRunOut& operator=(const TWindowsRunOut&) = delete;
+    bool Hooked() const { return Hook != nullptr; }
+    static inline int Refused = 0;
+
+  private:
+    static LRESULT CALLBACK Veto(int code, WPARAM wp, LPARAM lp) {
+        if (code != HCBT_CREATEWND) return CallNextHookEx(nullptr, code, wp, lp);
+        if (Left > 0) {
+            --Left;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        }
+        ++Refused;
+        return 1;
+    }
+    static inline int Left = 0;
+    HHOOK Hook = nullptr;
+};
+
+class PageBuildFailure : public testing::Test {
+  protected:
+    void SetUp() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey); }
+    TAttachedFiles Files;
+};
+
+// Page 2's build fails halfway, once: its sheet and first controls are made, then no window
+// can be made. The drive timer goes on firing meanwhile, and entering the page builds it whole.
+TEST_F(PageBuildFailure, APageWhoseBuildFailedIsBuiltWholeOnEntry) {
+    TMainDlgForm form(Files);
+    form.GoToPage(0, 1);
+    for (const int allowed : {0, 3, 5}) { // no sheet; sheet, label, edit; and the list
+        SCOPED_TRACE("windows made before they ran out: " + std::to_string(allowed));
+        {
+            TWindowsRunOut runOut(allowed);
+            ASSERT_TRUE(runOut.Hooked());
+            EXPECT_THROW(form.BuildPage(2), EWindowNotCreated);
+        }
+        EXPECT_TRUE(form.Constructed);
+        EXPECT_EQ(nullptr, form.Controls.PgCtrl[2].Wnd) << "a half-built sheet is left";
+        EXPECT_EQ(nullptr, form.DestDirPage.DestDirCmbBx);
+        // The drive timer, as it fires every second on every page.
+        SendMessageA(form.Handle(), WM_TIMER, 2, 0);
+    }
+
+    form.GoToPage(1, 2);
+    ASSERT_EQ(2, form.ActivePageTag());
+    ASSERT_NE(nullptr, form.DestDirPage.DestDirCmbBx);
+    // The form itself is never shown here: the sheet's own style says it is.
+    EXPECT_TRUE(GetWindowLongA(form.Controls.PgCtrl[2].Wnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(form.Choices.DestDir, ui::GetText(form.DestDirPage.DestDirEdt));
+    EXPECT_GT(form.DestDirPage.DestDirCmbBx->EntryCount(), 0);
+    // One set of the page's controls: none left over from the failed builds.
+    int edits = 0;
+    for (HWND w = GetWindow(form.Controls.PgCtrl[2].Wnd, GW_CHILD); w;
+         w = GetWindow(w, GW_HWNDNEXT))
+        edits += GetDlgCtrlID(w) == GetDlgCtrlID(form.DestDirPage.DestDirEdt);
+    EXPECT_EQ(1, edits);
+    SendMessageA(form.Handle(), WM_TIMER, 2, 0);
+}
+
+bool Lists(const TDriveComboBox& box, char letter) {
+    for (int i = 0; i < box.EntryCount(); ++i)
+        if ((box.EntryText(i)[0] | 0x20) == (letter | 0x20)) return true;
+    return false;
+}
+
+// A drive attached after the form's construction and removed before the first poll: page 2,
+// built in between, lists it, and the first poll lets it go.
+TEST_F(PageBuildFailure, ADriveGoneBeforeTheFirstPollIsNotListed) {
+    char scratch[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA("SARVELLO_SCRATCH", scratch, MAX_PATH);
+    const std::string unix =
+        (n > 0 && n < MAX_PATH ? std::string(scratch) : std::string("/tmp/sarvello-wizard")) +
+        "-drive-" + std::to_string(GetCurrentProcessId());
+    const std::string folder = testsupport::WinePath(unix);
+    CreateDirectoryA(testsupport::WinePath(unix.substr(0, unix.rfind('/'))).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+
+    TMainDlgForm form(Files);
+    form.GoToPage(0, 1);
+    const char letter = testsupport::FreeDriveLetter('C');
+    auto drive = std::make_unique<testsupport::TMountedDrive>(letter, unix,
+                                                              testsupport::TDriveType::Removable);
+    ASSERT_TRUE(drive->Mounted());
+    form.GoToPage(1, 2);
+    ASSERT_NE(nullptr, form.DestDirPage.DestDirCmbBx);
+    EXPECT_TRUE(Lists(*form.DestDirPage.DestDirCmbBx, letter)) << "the drive there at the build";
+    drive->Unmount();
+    ASSERT_FALSE(GetLogicalDrives() & (1u << ((letter | 0x20) - 'a')));
+
+    SendMessageA(form.Handle(), WM_TIMER, 2, 0); // one poll
+    EXPECT_FALSE(Lists(*form.DestDirPage.DestDirCmbBx, letter)) << "a drive that is gone";
+    drive.reset();
+    RemoveDirectoryA(folder.c_str());
+}
 
 } // namespace

@@ -97,6 +97,7 @@ void ShowLongestTexts(TMainDlgForm& form) {
 }
 
 TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
+    ASSERT_EQ(testsupport::ExpectedDpi(), ui::LayoutDpi()) << "the display is not at the run's scale";
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
     TAttachedFiles files; // the sample payload, from this test's own resource
     auto form = std::make_unique<TMainDlgForm>(files);

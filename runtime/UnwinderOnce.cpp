@@ -4,7 +4,8 @@
 // that matters). Apart from ThreadRuntime.cpp only because a test program cannot take it: the
 // test framework's condition variables bring the emulation's own pthread_once in, and two
 // definitions in regular objects end the link.
-#include "app/ThreadRuntime.h"
+#include "runtime/ThreadRuntime.h"
+#include "runtime/Toolchain.h"
 
 #include <pthread.h>
 

@@ -10,6 +10,8 @@
 // Linked into the setup only, as an object of its own ahead of the runtime libraries, like
 // Terminate.cpp. Every function of the library's member (functexcept.o) is defined here, so
 // that the linker never needs it; setup_runtime_members_test fails if it comes in all the same.
+#include "runtime/Toolchain.h"
+
 #include <cstdarg>
 #include <cstddef>
 #include <new>

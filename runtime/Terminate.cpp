@@ -3,6 +3,8 @@
 // demangler with its formatted printing (about 70 KB) into the executable. Every error that the
 // setup expects is caught and reported long before; reaching this is a fault, and the program
 // ends at once, as the default does after its printing.
+#include "runtime/Toolchain.h"
+
 #include <cstdlib>
 
 namespace __gnu_cxx {

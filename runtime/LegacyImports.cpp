@@ -4,6 +4,8 @@
 // alone refuse an old Windows politely. The library reaches them through import pointers; the
 // program defines those pointers itself, so the linker takes no import from kernel32, and each
 // call looks the function up at run time, with a stand-in where the system has none.
+#include "runtime/Toolchain.h"
+
 #include <windows.h>
 
 #include <atomic>

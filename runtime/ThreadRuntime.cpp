@@ -11,7 +11,8 @@
 // LibraryErrors.cpp, so that the linker never needs the library's members for these symbols.
 // Code of the setup that needs the emulation for itself (std::thread, std::call_once,
 // std::condition_variable, thread_local) brings it back; setup_runtime_members_test says so.
-#include "app/ThreadRuntime.h"
+#include "runtime/ThreadRuntime.h"
+#include "runtime/Toolchain.h"
 
 #include <windows.h>
 
@@ -25,12 +26,34 @@
 // and calls here only while it is clear. The second byte says "being initialized": the thread
 // that set it runs the initializer while the others wait for its end, as the library's version
 // makes them. Initializations rarely meet, so a waiter sleeps a millisecond at a time instead of
-// keeping a waiting list.
+// keeping a waiting list. Bytes 4 to 7 name the initializing thread: an initializer that reaches
+// its own static again would otherwise wait for itself for ever.
 
 namespace {
 
 unsigned char* GuardBytes(__cxxabiv1::__guard* guard) {
     return reinterpret_cast<unsigned char*>(guard);
+}
+
+DWORD* GuardOwner(__cxxabiv1::__guard* guard) {
+    static_assert(sizeof(__cxxabiv1::__guard) >= 8, "the guard has no room for its owner");
+    return reinterpret_cast<DWORD*>(GuardBytes(guard) + 4);
+}
+
+// The library's version throws recursive_init_error, which nothing here could catch usefully: a
+// fault of the program, ended at once and said where it can be seen.
+[[noreturn]] void RecursiveInitialization() {
+    static const char text[] =
+        "Fatal error: a local static's initializer reached the same static again "
+        "(recursive initialization); the program ends.\r\n";
+    DWORD written = 0;
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE)
+        WriteFile(err, text, sizeof text - 1, &written, nullptr);
+    OutputDebugStringA(text);
+    TerminateProcess(GetCurrentProcess(), 3);
+    for (;;) {
+    }
 }
 
 } // namespace
@@ -39,28 +62,37 @@ namespace __cxxabiv1 {
 
 int __cxa_guard_acquire(__guard* guard) {
     unsigned char* const bytes = GuardBytes(guard);
+    const DWORD self = GetCurrentThreadId();
     for (;;) {
         if (__atomic_load_n(&bytes[0], __ATOMIC_ACQUIRE)) return 0;
         unsigned char idle = 0;
         if (__atomic_compare_exchange_n(&bytes[1], &idle, 1, false, __ATOMIC_ACQUIRE,
                                         __ATOMIC_RELAXED)) {
             // Another thread may have finished between the test and the claim.
-            if (!__atomic_load_n(&bytes[0], __ATOMIC_ACQUIRE)) return 1;
+            if (!__atomic_load_n(&bytes[0], __ATOMIC_ACQUIRE)) {
+                __atomic_store_n(GuardOwner(guard), self, __ATOMIC_RELAXED);
+                return 1;
+            }
             __atomic_store_n(&bytes[1], 0, __ATOMIC_RELEASE);
             return 0;
         }
+        // Only this thread writes its own id there, before it runs the initializer.
+        if (__atomic_load_n(GuardOwner(guard), __ATOMIC_RELAXED) == self)
+            RecursiveInitialization();
         Sleep(1);
     }
 }
 
 void __cxa_guard_release(__guard* guard) noexcept {
     unsigned char* const bytes = GuardBytes(guard);
+    __atomic_store_n(GuardOwner(guard), 0, __ATOMIC_RELAXED);
     __atomic_store_n(&bytes[0], 1, __ATOMIC_RELEASE);
     __atomic_store_n(&bytes[1], 0, __ATOMIC_RELEASE);
 }
 
 // The initializer threw: the next thread that comes tries again.
 void __cxa_guard_abort(__guard* guard) noexcept {
+    __atomic_store_n(GuardOwner(guard), 0, __ATOMIC_RELAXED);
     __atomic_store_n(&GuardBytes(guard)[1], 0, __ATOMIC_RELEASE);
 }
 
@@ -123,7 +155,11 @@ __cxa_eh_globals* __cxa_get_globals() noexcept {
     auto* record = static_cast<__cxa_eh_globals*>(SlotValue(slot));
     if (!record) {
         const DWORD lastError = GetLastError();
-        record = static_cast<__cxa_eh_globals*>(std::calloc(1, sizeof *record));
+        // With room to spare: a runtime whose record has grown (a field for ARM's propagating
+        // exceptions, say) then writes into zeroed memory of ours rather than past the block.
+        constexpr std::size_t RecordRoom = 64;
+        static_assert(sizeof *record <= RecordRoom);
+        record = static_cast<__cxa_eh_globals*>(std::calloc(1, RecordRoom));
         if (!record || !TlsSetValue(slot, record)) std::abort();
         SetLastError(lastError);
     }
