@@ -25,6 +25,7 @@
 #include "util/InstallLog.h"
 #include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -170,10 +171,10 @@ int InstallSilently(const TSetupSwitches& switches, const std::string& commandLi
 int ShowSwitchesHelp(const std::string& problem) {
     if (!problem.empty()) {
         const std::string text = problem + ".\r\r" + SetupSwitchesHelp;
-        MessageBoxA(nullptr, text.c_str(), ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
+        ShowMessageBox(nullptr, text, ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
         return 0;
     }
-    MessageBoxA(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, SetupSwitchesHelp, ResConst::SetupTitle, MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 

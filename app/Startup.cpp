@@ -16,6 +16,7 @@
 #include "util/InstallLog.h"
 #include "wizard/MainDlg.h"
 #include "wizard/ResConst.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ namespace {
 int RunInteractiveSetup() {
     if (!IsWindows2000OrLater()) {
         const TShellLifetime shell;
-        MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
+        ShowMessageBox(nullptr, "This program requires Windows 2000 or later.", nullptr,
                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
@@ -82,7 +83,7 @@ int RunInteractiveSetup() {
         shell.emplace();
         return RunStartedSetup();
     } catch (const EPayloadDamaged& e) {
-        MessageBoxA(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
+        ShowMessageBox(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
     } catch (const std::exception& e) {
         ui::ShowErrorReport(e);
     } catch (...) {
@@ -119,7 +120,7 @@ bool OpenRequestedLog(const TSetupSwitches& switches) {
     if (switches.Silent) return false;
     const std::string text = "The diagnostic log \"" + switches.LogPath +
                              "\" cannot be created: " + problem + ".\rSetup goes on without it.";
-    MessageBoxA(nullptr, text.c_str(), ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
+    ShowMessageBox(nullptr, text, ResConst::SetupTitle, MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-static_assert(sizeof(OSVERSIONINFOA) == 148);
+static_assert(sizeof(OSVERSIONINFOW) == 276);
 
 bool IsWindows2000OrLater() {
-    OSVERSIONINFOA info{};
+    OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExA(&info)) return false;
+    if (!GetVersionExW(&info)) return false;
     return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4;
 }

@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "app/Startup.h"
+#include "util/WideText.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return RunSetup(GetCommandLineA());
+    return RunSetup(CommandLineText());
 }

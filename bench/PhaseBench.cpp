@@ -117,7 +117,8 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
 
     // AssociateAndCreateShortcuts in two parts: the command, then the shortcuts.
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    WinExec(AssociationCommandLine(choices.DestDir, choices.AssocChecked).c_str(), SW_SHOW);
+    StartProgram(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+                 "starting the association command");
     next();
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const auto& place : {std::pair{CsidlCommonPrograms, CsidlPrograms},
@@ -126,7 +127,7 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
         const std::string other = GetShellFolder(place.second);
         const std::string link = JoinPath(chosen, ShortcutFileName);
         if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) return false;
-        DeleteFileA(JoinPath(other, ShortcutFileName).c_str());
+        DeleteFileText(JoinPath(other, ShortcutFileName));
     }
     next();
 
@@ -134,7 +135,7 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
     next();
     const std::int64_t bytes = ChosenComponentsBytes(*files, choices.SelectedComponents);
     next();
-    SaveChoices(choices, bytes);
+    SaveChoices(choices, bytes, FileExistsAt(DestFilePath(choices.DestDir, "mrv.exe")));
     next();
     SaveInstallLog();
     next();

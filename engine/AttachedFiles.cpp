@@ -1,5 +1,6 @@
 // The payload archive's life: loading and indexing at start, releasing at the end.
 #include "engine/AttachFiles.h"
+#include "engine/CodePage1252.h"
 #include "engine/PayloadFormat.h"
 #include "util/InstUtils.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The payload resource of this executable: read only, part of the loaded image, never copied
 // and never released.
 const std::uint8_t* PayloadResource(std::size_t& count) {
-    HRSRC resource = FindResourceA(nullptr, "FILES", "FILES");
+    HRSRC resource = FindResourceW(nullptr, L"FILES", L"FILES");
     if (!resource) throw EPayloadDamaged(Payload::DamagedMessage("it carries no product files"));
     count = SizeofResource(nullptr, resource);
     HGLOBAL loaded = LoadResource(nullptr, resource);
@@ -89,6 +90,10 @@ void TAttachedFiles::Load(const std::uint8_t* compressed, std::size_t count) {
     std::int32_t size = 0;
     Payload::TBlock block = Payload::Inflate(compressed, count, estimate, size);
     Files = Payload::ParseIndex(block.get(), size);
+    // The names are checked and compared case aside in the payload's own code page; inside the
+    // setup they are UTF-8 like every other text.
+    for (const auto& file : Files)
+        file->Name = Cp1252ToUtf8(file->Name);
     Data = block.release();
     DataSize = size;
 }

@@ -8,6 +8,7 @@
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -45,8 +46,8 @@ bool StoredDateToFileTime(double date, FILETIME& utc) {
 DWORD WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const std::string& target,
                  const std::string& folder, bool folderKnown, DWORD creation = CREATE_ALWAYS) {
     if (!folder.empty() && !folderKnown) ForceFolders(folder);
-    win::UniqueFile file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     creation, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::UniqueFile file(CreateFileW(Widen(target).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                     nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return GetLastError();
     DWORD written = 0;
     const BOOL ok = WriteFile(file.get(), files.Data + entry.DataOffset,
@@ -54,7 +55,7 @@ DWORD WriteEntry(const TAttachedFiles& files, const TAttachedFile& entry, const 
     if (!ok || written != static_cast<DWORD>(entry.Size)) {
         const DWORD error = ok ? ERROR_DISK_FULL : GetLastError();
         file.reset();
-        DeleteFileA(target.c_str());
+        DeleteFileText(target);
         return error;
     }
     // The date goes on through the handle that wrote the data: nothing writes after it, and a

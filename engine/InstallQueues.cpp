@@ -26,12 +26,6 @@ bool Selects(const std::string& pattern, const std::string& name) {
     return IsPrefixPattern(pattern) ? StartsWithNoCase(name, pattern) : EqualNoCase(name, pattern);
 }
 
-// A folder of that name counts as no file.
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The shared public data folder: files that land there are listed in "Update.log".
 std::string PublicPrefix() {
     std::string prefix = GetShellFolder(CSIDL_COMMON_APPDATA);
@@ -87,7 +81,7 @@ bool TAttachedFiles::QueueFile(const TAttachedFile& file, const std::string& tar
         AppendBackslash(path);
         path += file.Name;
     }
-    if (policy != 2 && FileExists(path)) {
+    if (policy != 2 && FileExistsAt(path)) {
         if (policy == 0) {
             if (DiagnosticLogOpen()) DiagnosticLine("Skipped, already in place: " + path);
             return false;

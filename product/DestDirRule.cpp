@@ -21,10 +21,11 @@ char LowerLetter(char c) {
 char ProgramFilesDrive(const std::string& programFiles) {
     if (programFiles.size() >= 2 && programFiles[1] == ':' && IsDriveLetter(programFiles[0]))
         return LowerLetter(programFiles[0]);
-    char windows[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    if (length >= 2 && length < MAX_PATH && windows[1] == ':' && IsDriveLetter(windows[0]))
-        return LowerLetter(windows[0]);
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length >= 2 && length < MAX_PATH && windows[1] == L':' && windows[0] < 0x80 &&
+        IsDriveLetter(static_cast<char>(windows[0])))
+        return LowerLetter(static_cast<char>(windows[0]));
     return 'c';
 }
 

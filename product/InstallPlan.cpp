@@ -26,11 +26,6 @@ namespace {
 
 enum : std::uint8_t { PolicyIfMissing = 0, PolicyIfDateDiffers = 1 };
 
-bool FileExists(const std::string& path) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
-    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool Chosen(const TWizardChoices& c, unsigned bit) {
     return (c.SelectedComponents & bit) != 0;
 }
@@ -81,8 +76,8 @@ bool BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
     files.QueueFiles("mrv.exe", dest, 0, PolicyIfDateDiffers);
     files.QueueFiles("License.txt", dest, 0, PolicyIfDateDiffers);
     // Left by older versions; they would shadow the new program and its help.
-    DeleteFileA(DestFilePath(dest, "Sarvello.chm").c_str());
-    DeleteFileA(DestFilePath(dest, "Sarvello.exe").c_str());
+    DeleteFileText(DestFilePath(dest, "Sarvello.chm"));
+    DeleteFileText(DestFilePath(dest, "Sarvello.exe"));
 
     // Made only when a chosen component needs it, then asked no more.
     std::string publicText;
@@ -113,7 +108,7 @@ bool BuildInstallPlan(TWizardChoices& choices, TAttachedFiles& files,
         if (!shared.empty()) {
             const std::string ini = shared + "Sarvello.ini";
             // A portable drive keeps the sound settings its user may have changed.
-            if (!FileExists(ini) || !IsPortable(dest)) write(ini, SoundSettingsText);
+            if (!FileExistsAt(ini) || !IsPortable(dest)) write(ini, SoundSettingsText);
         }
     }
 

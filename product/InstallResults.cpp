@@ -5,16 +5,8 @@
 #include "product/Choices.h"
 #include "product/FolderLayout.h"
 #include "util/DiagnosticLog.h"
+#include "util/InstUtils.h"
 #include "util/InstallLog.h"
-
-namespace {
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-} // namespace
 
 TInstallResults::TInstallResults(TWizardChoices& choices, std::int64_t installedBytes)
     : Choices(choices), InstalledBytes(installedBytes) {}
@@ -35,7 +27,7 @@ bool TInstallResults::Save() {
     // Copying never began (the worker could not be started): nothing to make permanent.
     if (!InstallStarted) return Succeeded;
     // The program may be there from an earlier installation: the entry is right for that too.
-    const bool mainProgram = IsFile(DestFilePath(Choices.DestDir, "mrv.exe"));
+    const bool mainProgram = FileExistsAt(DestFilePath(Choices.DestDir, "mrv.exe"));
     const bool choicesSaved = SaveChoices(Choices, InstalledBytes, mainProgram);
     const bool logSaved = IsPortable(Choices.DestDir) || SaveInstallLog();
     Succeeded = choicesSaved && logSaved;

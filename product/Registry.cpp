@@ -1,6 +1,9 @@
 #include "product/Registry.h"
 
+#include "util/WideText.h"
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 void TRegistry::SetRootKey(HKEY root) {
@@ -17,8 +20,9 @@ bool TRegistry::OpenKey(const std::string& path) {
         relative.erase(0, 1);
     }
     HKEY opened = nullptr;
-    const LONG rc = RegCreateKeyExA(parent, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                    KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+    const LONG rc = RegCreateKeyExW(parent, Widen(relative).c_str(), 0, nullptr,
+                                    REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &opened,
+                                    nullptr);
     // The old key may be the parent, so it is closed only after the new one is open.
     key_.reset(rc == ERROR_SUCCESS ? opened : nullptr);
     openError_ = rc;
@@ -26,39 +30,49 @@ bool TRegistry::OpenKey(const std::string& path) {
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
-    return key_ && RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-                       ERROR_SUCCESS;
+    return key_ && RegQueryValueExW(key_.get(), Widen(name).c_str(), nullptr, nullptr, nullptr,
+                                    nullptr) == ERROR_SUCCESS;
 }
 
 std::string TRegistry::ReadString(const std::string& name) const {
     if (!key_) return {};
-    DWORD size = 0;
-    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, &size) !=
+    const std::wstring wideName = Widen(name);
+    DWORD size = 0, type = REG_NONE;
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type, nullptr, &size) !=
             ERROR_SUCCESS ||
         size == 0)
         return {};
-    std::vector<char> data(size);
-    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr,
+    std::vector<char> data(size + sizeof(wchar_t), '\0');
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
         return {};
     // The value may have changed size in between; never read beyond what arrived.
-    const std::size_t count = std::min<std::size_t>(size, data.size());
-    std::string text(data.data(), count);
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
-    return text;
+    const std::size_t count = std::min<std::size_t>(size, data.size() - sizeof(wchar_t));
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
+        // Not text to the system: its bytes as the ANSI reading takes them, up to a zero.
+        std::string bytes(data.data(), count);
+        const std::size_t zero = bytes.find('\0');
+        if (zero != std::string::npos) bytes.resize(zero);
+        return Utf8FromAnsi(bytes);
+    }
+    std::wstring text(count / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    const std::size_t zero = text.find(L'\0');
+    if (zero != std::wstring::npos) text.resize(zero);
+    return Narrow(text);
 }
 
 std::optional<std::int32_t> TRegistry::ReadFourBytes(const std::string& name) const {
     if (!key_) return std::nullopt;
     DWORD size = 0;
-    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, &size) !=
+    const std::wstring wideName = Widen(name);
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, nullptr, nullptr, &size) !=
             ERROR_SUCCESS ||
         size != 4)
         return std::nullopt;
     std::int32_t value = 0;
     size = sizeof value;
-    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr,
+    if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, nullptr,
                          reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
         size != 4)
         return std::nullopt;
@@ -76,13 +90,14 @@ bool TRegistry::ReadBool(const std::string& name, bool missing) const {
 
 long TRegistry::WriteString(const std::string& name, const std::string& value) {
     if (!key_) return ERROR_INVALID_HANDLE;
-    return RegSetValueExA(key_.get(), name.c_str(), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
+    const std::wstring wide = Widen(value);
+    return RegSetValueExW(key_.get(), Widen(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 long TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
     if (!key_) return ERROR_INVALID_HANDLE;
-    return RegSetValueExA(key_.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+    return RegSetValueExW(key_.get(), Widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                    sizeof value);
 }

@@ -5,13 +5,12 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include <vector>
-
 #include "product/Associations.h"
 #include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -25,27 +24,9 @@ constexpr TShortcutPlace ShortcutPlaces[] = {
     {CsidlCommonDesktopDirectory, CsidlDesktopDirectory},
 };
 
-std::wstring Utf16FromAnsi(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (n <= 0) return {};
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer.data(), n);
-    return std::wstring(buffer.data());
-}
-
 std::string FolderPart(const std::string& path) {
     const std::size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// False when the command could not be started; told with the system's reason.
-bool Start(const std::string& commandLine, const char* what) {
-    const UINT started = WinExec(commandLine.c_str(), SW_SHOW);
-    if (started > 31) return true;
-    // Below 32 the result is the reason: 0 out of resources, else a Windows error code.
-    DiagnosticFailure(std::string(what) + " " + commandLine,
-                      started == 0 ? ERROR_NOT_ENOUGH_MEMORY : started);
-    return false;
 }
 
 // A shell object's failure as the Windows error inside it where there is one.
@@ -65,16 +46,16 @@ void TellShortcutFailure(const std::string& step, const std::string& path, HRESU
 
 bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description) {
-    win::ComPtr<IShellLinkA> link;
+    win::ComPtr<IShellLinkW> link;
     if (const HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                            IID_IShellLinkA, link.put_void());
+                                            IID_IShellLinkW, link.put_void());
         FAILED(hr)) {
         TellShortcutFailure("creating the shell link object for", path, hr);
         return false;
     }
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(workingFolder.c_str());
-    link->SetDescription(description.c_str());
+    link->SetPath(Widen(target).c_str());
+    link->SetWorkingDirectory(Widen(workingFolder).c_str());
+    link->SetDescription(Widen(description).c_str());
     win::ComPtr<IPersistFile> file;
     if (const HRESULT hr = link->QueryInterface(IID_IPersistFile, file.put_void()); FAILED(hr)) {
         TellShortcutFailure("saving shortcut", path, hr);
@@ -82,7 +63,7 @@ bool CreateShortcut(const std::string& path, const std::string& target,
     }
     const std::string folder = FolderPart(path);
     if (!folder.empty()) ForceFolders(folder);
-    const std::wstring widePath = Utf16FromAnsi(path);
+    const std::wstring widePath = Widen(path);
     if (widePath.empty()) {
         DiagnosticFailure("saving shortcut " + path, ERROR_NO_UNICODE_TRANSLATION);
         return false;
@@ -99,8 +80,8 @@ bool CreateShortcut(const std::string& path, const std::string& target,
 bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
     if (IsPortable(choices.DestDir)) return true;
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    bool done = Start(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
-                      "starting the association command");
+    bool done = StartProgram(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+                             "starting the association command");
 
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const TShortcutPlace& place : ShortcutPlaces) {
@@ -126,11 +107,12 @@ bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
         }
         if (other.empty()) continue;
         const std::string otherLink = JoinPath(other, ShortcutFileName);
-        if (!EqualNoCase(otherLink, link)) DeleteFileA(otherLink.c_str());
+        if (!EqualNoCase(otherLink, link)) DeleteFileText(otherLink);
     }
     return done;
 }
 
 bool LaunchMainProgram(const TWizardChoices& choices) {
-    return !choices.Launch || Start(LaunchCommandLine(choices.DestDir), "starting the main program");
+    return !choices.Launch ||
+           StartProgram(LaunchCommandLine(choices.DestDir), "starting the main program");
 }

@@ -8,10 +8,11 @@
 #include "product/FolderLayout.h"
 #include "product/WizardChoices.h"
 
-// The user locale's comparison ignoring case (CompareStringA), as strcmp.
+// The user locale's comparison ignoring case (CompareStringW), as strcmp.
 int CompareTextNoCase(const std::string& a, const std::string& b);
 
-// Sorts publicFiles in place and rewrites "Update.log" with them under choices.InstallStamp.
+// Puts publicFiles in the form the file holds in the system's ANSI code page (AnsiPathForm),
+// sorts them in place and rewrites "Update.log" with them under choices.InstallStamp.
 // An empty list touches nothing. A file that cannot be read or written throws EAbort.
 void WriteUpdateLog(const TWizardChoices& choices, std::vector<std::string>& publicFiles,
                     const TShellFolderLookup& shellFolder = SystemShellFolders());

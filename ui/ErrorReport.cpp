@@ -1,5 +1,7 @@
 #include "ui/ErrorReport.h"
 
+#include "util/WideText.h"
+
 #include <windows.h>
 
 #include <cctype>
@@ -60,7 +62,7 @@ std::string ErrorClassName(const std::exception& e) {
 namespace {
 void Show(const std::string& className) {
     const std::string text = "Exception " + className;
-    MessageBoxA(nullptr, text.c_str(), nullptr, MB_TASKMODAL | MB_ICONERROR);
+    ShowMessageBox(nullptr, text, nullptr, MB_TASKMODAL | MB_ICONERROR);
 }
 } // namespace
 

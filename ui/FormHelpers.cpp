@@ -2,6 +2,7 @@
 
 #include "ui/CheckListBox.h"
 #include "ui/Dpi.h"
+#include "util/WideText.h"
 
 #include <map>
 #include <vector>
@@ -86,7 +87,7 @@ void RelayoutChildren(HWND window, HFONT formerDefaultFont) {
 
 HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD style, int x, int y,
                    int w, int h, int id, DWORD exStyle, HFONT font) {
-    HWND wnd = CreateWindowExA(exStyle, cls, text.c_str(), WS_CHILD | style, Scale(x), Scale(y),
+    HWND wnd = CreateWindowExA(exStyle, cls, WindowText(text).c_str(), WS_CHILD | style, Scale(x), Scale(y),
                                Scale(w), Scale(h), parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleA(nullptr), nullptr);
@@ -96,23 +97,37 @@ HWND CreateControl(HWND parent, const char* cls, const std::string& text, DWORD 
     return wnd;
 }
 
+// The windows are ANSI windows: their texts are in the system's code page, and this is where
+// they meet the setup's UTF-8. A character the code page cannot hold shows as "?".
+std::string WindowText(const std::string& text) {
+    return AnsiFromUtf8(text);
+}
+
+std::string FromWindowText(const std::string& text) {
+    return Utf8FromAnsi(text);
+}
+
 std::string GetText(HWND wnd) {
     const int len = GetWindowTextLengthA(wnd);
     std::string s(static_cast<std::size_t>(len) + 1, '\0');
     const int got = GetWindowTextA(wnd, s.data(), len + 1);
     s.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return s;
+    return FromWindowText(s);
 }
 
-bool SetText(HWND wnd, const char* text) {
+void PutText(HWND wnd, const std::string& text) {
+    SetWindowTextA(wnd, WindowText(text).c_str());
+}
+
+bool SetText(HWND wnd, const std::string& text) {
     if (GetText(wnd) == text) return false;
-    SetWindowTextA(wnd, text);
+    PutText(wnd, text);
     return true;
 }
 
 void SizeToText(HWND label) {
     SetPropA(label, NaturalProperty, reinterpret_cast<HANDLE>(1));
-    const std::string text = GetText(label);
+    const std::string text = WindowText(GetText(label));
     HDC dc = GetDC(label);
     const HGDIOBJ old =
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));

@@ -61,7 +61,8 @@ bool HasButton(HWND dlg, int id) {
 void Layout(HWND dlg, const TDialogState& st) {
     const HINSTANCE inst = GetModuleHandleA(nullptr);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
-    const std::string shown = ui::WithLineBreaks(*st.Text);
+    // The dialog is an ANSI window: its text in the system's code page.
+    const std::string shown = ui::WindowText(ui::WithLineBreaks(*st.Text));
 
     HDC dc = GetDC(dlg);
     const HGDIOBJ oldFont = SelectObject(dc, font);

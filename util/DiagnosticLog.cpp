@@ -2,6 +2,7 @@
 
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -35,7 +36,7 @@ std::string TimeStamp(const SYSTEMTIME& t) {
 bool OpenDiagnosticLog(const std::string& path, std::string& problem) {
     std::lock_guard<TLock> lock(LogLock);
     // Readable by others while it is written: an administrator may watch it.
-    win::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    win::UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         problem = WindowsErrorText(GetLastError());
@@ -43,6 +44,11 @@ bool OpenDiagnosticLog(const std::string& path, std::string& problem) {
         // "NUL", "CON", a pipe: every line would vanish or block, and nobody would have a log.
         problem = "not a file on a disk";
         file.reset();
+    } else {
+        // UTF-8 with its byte-order mark, so that every name in it reads right in any editor.
+        static const char Bom[] = "\xEF\xBB\xBF";
+        DWORD written = 0;
+        WriteFile(file.get(), Bom, 3, &written, nullptr);
     }
     LogFile = std::move(file);
     LogOpen.store(static_cast<bool>(LogFile));
@@ -114,11 +120,11 @@ void EndProcessAfterFault(const char* what, unsigned exitCode) noexcept {
 }
 
 std::string WindowsErrorText(unsigned long code) {
-    char text[256] = {};
+    wchar_t text[256] = {};
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, text, sizeof text, nullptr);
-    std::string s(text, length);
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, text, 256, nullptr);
+    std::string s = Narrow(text, length);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
         s.pop_back();
     std::string result = "error " + std::to_string(code);

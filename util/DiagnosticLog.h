@@ -9,7 +9,7 @@
 inline constexpr unsigned FaultExitCode = 3; // the runtime gave up (terminate, no thread record)
 inline constexpr unsigned CrashExitCode = 5; // an exception nothing handled, in a silent run
 
-// Creates (or empties) the file. False when it cannot be created, or is no file on a disk (a
+// Creates (or empties) the file, UTF-8 with a byte-order mark. False when it cannot be created, or is no file on a disk (a
 // device, a pipe): the log then stays closed, and problem says why.
 bool OpenDiagnosticLog(const std::string& path, std::string& problem);
 // The same where nobody is told why (tests of other parts that only need a log).

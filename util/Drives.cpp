@@ -1,6 +1,7 @@
 // Drive types, the removable test behind portable mode, and cluster sizes.
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -54,7 +55,7 @@ unsigned GetDriveKind(const std::string& path) {
     const std::string root = DriveRoot(path);
     // A path without a drive names no root (and must not fall back to the current drive).
     if (root.empty()) return DRIVE_NO_ROOT_DIR;
-    return GetDriveTypeA(root.c_str());
+    return GetDriveTypeW(Widen(root).c_str());
 }
 
 bool IsRemovableDrive(const std::string& path) {
@@ -64,7 +65,7 @@ bool IsRemovableDrive(const std::string& path) {
 
     // A fixed disk on USB or IEEE 1394 can leave with its user: it counts as removable.
     const std::string volume = "\\\\.\\" + DrivePart(path);
-    win::UniqueFile device(CreateFileA(volume.c_str(), GENERIC_READ,
+    win::UniqueFile device(CreateFileW(Widen(volume).c_str(), GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                        0, nullptr));
     if (!device) return false;
@@ -83,7 +84,7 @@ bool IsRemovableDrive(const std::string& path) {
 std::int32_t GetClusterSize(const std::string& path) {
     const std::string root = DriveRoot(path);
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
-    if (root.empty() || !GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector,
+    if (root.empty() || !GetDiskFreeSpaceW(Widen(root).c_str(), &sectorsPerCluster, &bytesPerSector,
                                            &freeClusters, &totalClusters))
         return DefaultClusterSize;
     const std::uint64_t size = std::uint64_t{sectorsPerCluster} * bytesPerSector;
@@ -97,7 +98,7 @@ bool AvailableDiskSpace(const std::string& path, std::int64_t& available) {
     // A drive that is not ready must not bring up the system's own error box.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     ULARGE_INTEGER forCaller{}, total{}, free{};
-    const BOOL ok = GetDiskFreeSpaceExA(root.c_str(), &forCaller, &total, &free);
+    const BOOL ok = GetDiskFreeSpaceExW(Widen(root).c_str(), &forCaller, &total, &free);
     SetErrorMode(oldMode);
     if (!ok) return false;
     available = static_cast<std::int64_t>(forCaller.QuadPart);

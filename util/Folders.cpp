@@ -4,6 +4,7 @@
 #include "util/InstallLog.h"
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -17,34 +18,35 @@ TLock SavedFoldersLock;
 std::vector<std::string> SavedFolders;
 
 std::string FullPathName(const std::string& path) {
-    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = Widen(path);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return {};
-    std::string full(needed, '\0');
-    const DWORD got = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD got = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (got == 0 || got >= needed) return {};
     full.resize(got);
-    return full;
+    return Narrow(full);
 }
 
 } // namespace
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    std::string ua = a, ub = b;
-    if (!ua.empty()) {
-        CharUpperBuffA(ua.data(), static_cast<DWORD>(ua.size()));
-        CharUpperBuffA(ub.data(), static_cast<DWORD>(ub.size()));
-    }
+    if (a == b) return true;
+    std::wstring ua = Widen(a), ub = Widen(b);
+    if (ua.size() != ub.size()) return false;
+    CharUpperBuffW(ua.data(), static_cast<DWORD>(ua.size()));
+    CharUpperBuffW(ub.data(), static_cast<DWORD>(ub.size()));
     return ua == ub;
 }
 
 std::string GetCurrentFolder() {
-    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
     std::string folder;
     if (needed != 0) {
-        folder.assign(needed, '\0');
-        const DWORD got = GetCurrentDirectoryA(needed, folder.data());
-        folder.resize(got < needed ? got : 0);
+        std::wstring wide(needed, L'\0');
+        const DWORD got = GetCurrentDirectoryW(needed, wide.data());
+        wide.resize(got < needed ? got : 0);
+        folder = Narrow(wide);
     }
     AppendBackslash(folder);
     return folder;
@@ -64,12 +66,12 @@ void PopCurrentFolder() {
         folder = std::move(SavedFolders.back());
         SavedFolders.pop_back();
     }
-    SetCurrentDirectoryA(folder.c_str());
+    SetCurrentDirectoryW(Widen(folder).c_str());
 }
 
 // Answers what switching the current folder to the path and reading it back would answer,
 // without switching: the worker creates folders while the wizard's drive timer lists them, and
-// a switched current folder would be seen by the other thread. SetCurrentDirectoryA stores the
+// a switched current folder would be seen by the other thread. SetCurrentDirectory stores the
 // full path name of its argument once that names a directory, so the same full path name and
 // the same directory test give the same results: false for relative paths and for any form the
 // platform rewrites (".", "..", doubled or forward separators), true for a ready drive root.
@@ -80,7 +82,7 @@ bool FolderExists(const std::string& path) {
     std::string full = FullPathName(t);
     AppendBackslash(full);
     if (!EqualNoCase(full, t)) return false;
-    const DWORD attributes = GetFileAttributesA(full.c_str());
+    const DWORD attributes = GetFileAttributesW(Widen(full).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -93,7 +95,7 @@ void ForceFolders(const std::string& path) {
     if (s.size() < path.size()) ForceFolders(s);
     // The log is the record of what the setup made; a level that could not be made (no such
     // drive, no rights) or that was there in another spelling is not written down.
-    if (CreateDirectoryA(path.c_str(), nullptr)) AddToInstallLog("Made Dir: " + path);
+    if (CreateDirectoryW(Widen(path).c_str(), nullptr)) AddToInstallLog("Made Dir: " + path);
 }
 
 bool IsLink(unsigned long attributes) {
@@ -110,25 +112,25 @@ void LeaveLinkAlone(const std::string& path) {
 void DeleteFolderTree(const std::string& path) {
     std::string p = path;
     AppendBackslash(p);
-    if (IsLink(GetFileAttributesA(path.c_str()))) {
+    if (IsLink(GetFileAttributesW(Widen(path).c_str()))) {
         LeaveLinkAlone(path);
         return;
     }
-    WIN32_FIND_DATAA entry;
+    WIN32_FIND_DATAW entry;
     {
-        win::UniqueFind find(FindFirstFileA((p + "*.*").c_str(), &entry));
+        win::UniqueFind find(FindFirstFileW(Widen(p + "*.*").c_str(), &entry));
         if (find) {
             do {
-                const std::string name = entry.cFileName;
+                const std::string name = Narrow(entry.cFileName);
                 if (name == "." || name == "..") continue;
                 if (IsLink(entry.dwFileAttributes))
                     LeaveLinkAlone(p + name);
                 else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     DeleteFolderTree(p + name);
                 else
-                    DeleteFileA((p + name).c_str());
-            } while (FindNextFileA(find.get(), &entry));
+                    DeleteFileW(Widen(p + name).c_str());
+            } while (FindNextFileW(find.get(), &entry));
         }
     }
-    RemoveDirectoryA(p.c_str());
+    RemoveDirectoryW(Widen(p).c_str());
 }

@@ -1,5 +1,6 @@
 // Path, folder, file, temporary-file, shell-folder, drive and size operations that every other
-// part of the setup uses. Texts are 8-bit ANSI; nothing here throws to its caller.
+// part of the setup uses. Texts are UTF-8 (util/WideText.h meets Windows); nothing here throws
+// to its caller.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ void DeleteLastChar(std::string& s);  // empty stays empty
 std::string DrivePart(const std::string& path);
 
 // --- Win32 ----------------------------------------------------------------------------------
-// Equal after both are upper-cased by the user locale (CharUpperBuffA); lengths must match.
+// Equal after both are upper-cased by the user locale (CharUpperBuffW); lengths must match.
 bool EqualNoCase(const std::string& a, const std::string& b);
 std::string GetCurrentFolder();
 void PushCurrentFolder();
@@ -37,13 +38,13 @@ std::string NewTempFileName();
 // Links are left alone, as in DeleteFolderTree.
 void DeleteTempFiles();
 // Creates the folder and its missing parents, outermost first, recording "Made Dir: " + the
-// level's path for each level that CreateDirectoryA really created.
+// level's path for each level that CreateDirectoryW really created.
 void ForceFolders(const std::string& path);
 // Deletes the folder with everything in it. A junction or symbolic link (the attribute
 // FILE_ATTRIBUTE_REPARSE_POINT), the folder itself or any entry below, is neither entered nor
 // removed; the diagnostic log names it.
 void DeleteFolderTree(const std::string& path);
-// Attributes (of GetFileAttributesA or a search) that mark a junction or symbolic link.
+// Attributes (of GetFileAttributesW or a search) that mark a junction or symbolic link.
 bool IsLink(unsigned long attributes);
 // Writes the diagnostic line that names a link the setup did not delete.
 void LeaveLinkAlone(const std::string& path);
@@ -57,17 +58,33 @@ bool WriteTextFile(const std::string& fileName, const std::string& text);
 bool ReplaceFileContent(const std::string& path, const std::string& content);
 // The whole content of a file; false when it cannot be opened or read in full (up to 2 GiB).
 bool ReadTextFile(const std::string& fileName, std::string& text);
+// True for an existing file; a folder of that name counts as none.
+bool FileExistsAt(const std::string& path);
+// Deletes the file; failures are ignored.
+void DeleteFileText(const std::string& path);
+// The path as a file in the system's ANSI code page names it, for the two logs the installed
+// program reads: a component the code page cannot hold becomes its short (8.3) name where the
+// item exists and the volume has one, else the code page's lossy form ("?"). Unchanged for a
+// path the code page holds; otherwise the diagnostic log names the path in full.
+std::string AnsiPathForm(const std::string& path);
 // Last write in local time at the 2-second precision of a DOS date; "now" for a missing file.
 double GetFileWriteDate(const std::string& fileName);
 // Without a final backslash; empty when the shell has no such folder.
 std::string GetShellFolder(int csidl);
+
+// Starts a program as WinExec does (shown, waiting until it is ready for input, at most 30 s),
+// through the wide call. The command line begins with the quoted program path; an ANSI program
+// reads its command line in the system's code page, so a path the code page cannot hold is
+// passed in its short (8.3) form where the volume has one. False when it could not be started;
+// the diagnostic log then names what ("starting the main program") and the system's reason.
+bool StartProgram(const std::string& commandLine, const std::string& what);
 
 // Program start and end: safe DLL search, OLE, and the shell-folder lookup.
 void StartUpShell();
 void ShutDownShell();
 
 // --- drives and sizes -----------------------------------------------------------------------
-// GetDriveTypeA of the path's drive root; DRIVE_NO_ROOT_DIR (1) for a path without a drive part.
+// GetDriveTypeW of the path's drive root; DRIVE_NO_ROOT_DIR (1) for a path without a drive part.
 unsigned GetDriveKind(const std::string& path);
 // Removable type, or a fixed drive whose storage device reports USB, IEEE 1394 or removable media.
 // Asks the system afresh every time (a drive query and a device query, about 2 ms under Wine).

@@ -5,6 +5,7 @@
 #include "util/Lock.h"
 #include "util/ScopedWin.h"
 #include "util/TextLines.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -24,9 +25,10 @@ TLock InstallLogLock;
 constexpr DWORD LineCompareFlags = NORM_IGNORECASE | SORT_STRINGSORT;
 
 bool SameLine(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, LineCompareFlags, a.data(),
-                          static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
+    const std::wstring x = Widen(a), y = Widen(b);
+    return CompareStringW(LOCALE_USER_DEFAULT, LineCompareFlags, x.data(),
+                          static_cast<int>(x.size()), y.data(),
+                          static_cast<int>(y.size())) == CSTR_EQUAL;
 }
 
 // The line's sort key under the same rules: lines compare equal exactly when their keys are
@@ -34,13 +36,15 @@ bool SameLine(const std::string& a, const std::string& b) {
 bool LineKey(const std::string& line, std::string& key) {
     key.assign(1, 'k'); // the empty line has a key too
     if (line.empty()) return true;
-    const int length = static_cast<int>(line.size());
-    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | LineCompareFlags,
-                                  line.data(), length, nullptr, 0);
+    const std::wstring wide = Widen(line);
+    const int length = static_cast<int>(wide.size());
+    // A sort key is bytes, handed back through the wide function's text pointer.
+    const int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | LineCompareFlags,
+                                  wide.data(), length, nullptr, 0);
     if (size <= 0) return false;
     key.resize(1 + static_cast<std::size_t>(size));
-    return LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | LineCompareFlags, line.data(), length,
-                        &key[1], size) == size;
+    return LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | LineCompareFlags, wide.data(), length,
+                        reinterpret_cast<LPWSTR>(&key[1]), size) == size;
 }
 
 // Every copied file adds a line, and comparing it with every line before it costs seconds for
@@ -111,9 +115,14 @@ TLineIndex LineIndex; // guarded by InstallLogLock
 // held it for a moment): its lines are not in InstallLog, and saving must not replace them.
 bool EarlierLogUnread = false; // guarded by InstallLogLock
 
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// Every line is a label and a path ("Made Dir: C:\A\"). The installed program reads the file in
+// the system's ANSI code page: a line is kept in the form that the file will hold, so that a
+// reinstall finds the earlier line equal to the new one.
+std::string StoredLine(const std::string& line) {
+    if (AnsiHolds(line)) return line;
+    const std::size_t label = line.find(": ");
+    if (label == std::string::npos) return Utf8FromAnsi(AnsiFromUtf8(line));
+    return line.substr(0, label + 2) + AnsiPathForm(line.substr(label + 2));
 }
 
 } // namespace
@@ -122,7 +131,7 @@ void AddToInstallLog(const std::string& line) {
     if (InstallLogSuspendCount.load() != 0) return;
     const std::lock_guard<TLock> lock(InstallLogLock);
     if (!InstallLog) return;
-    LineIndex.AppendUnlessContained(*InstallLog, line);
+    LineIndex.AppendUnlessContained(*InstallLog, StoredLine(line));
 }
 
 void SuspendInstallLog() {
@@ -136,10 +145,10 @@ void ResumeInstallLog() {
 void PrepareInstallLog(const std::string& path) {
     auto log = std::make_unique<std::vector<std::string>>();
     bool unread = false;
-    if (!path.empty() && IsFile(path)) {
+    if (!path.empty() && FileExistsAt(path)) {
         std::string content;
         if (ReadTextFile(path, content))
-            *log = SplitLines(content);
+            *log = SplitLines(Utf8FromAnsi(content));
         else
             unread = true;
     }
@@ -166,7 +175,7 @@ bool SaveInstallLog() {
         path = InstallLogPath;
         unread = EarlierLogUnread;
     }
-    if (unread && IsFile(path)) {
+    if (unread && FileExistsAt(path)) {
         // The earlier lines come first, as they are; this run's follow, each once.
         std::string content;
         if (!ReadTextFile(path, content)) {
@@ -176,13 +185,13 @@ bool SaveInstallLog() {
             DiagnosticFailure("saving " + path, error);
             return false;
         }
-        std::vector<std::string> merged = SplitLines(content);
+        std::vector<std::string> merged = SplitLines(Utf8FromAnsi(content));
         TLineIndex index;
         for (const std::string& line : lines)
             index.AppendUnlessContained(merged, line);
         lines = std::move(merged);
     }
-    if (ReplaceFileContent(path, JoinLinesCrLf(lines))) return true;
+    if (ReplaceFileContent(path, AnsiFromUtf8(JoinLinesCrLf(lines)))) return true;
     DiagnosticFailure("saving " + path, GetLastError());
     return false;
 }

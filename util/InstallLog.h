@@ -16,8 +16,9 @@ extern bool InstallStarted;
 // reads it to mark queued files, hence atomic.
 extern std::atomic<std::int32_t> InstallLogSuspendCount;
 
-// Appends the line unless the log is suspended, not yet prepared, or already holds a line that
-// the user locale compares equal to it, case aside. Safe to call from the worker while the
+// Appends the line ("Made Dir: " or "File Copy: " and a path) in the form the file will hold
+// (AnsiPathForm) unless the log is suspended, not yet prepared, or already holds a line that
+// the user locale compares equal to that form, case aside. Safe to call from the worker while the
 // wizard saves: both go through one lock.
 void AddToInstallLog(const std::string& line);
 // Calls nest: after two suspends, two resumes are needed.
@@ -28,6 +29,8 @@ void ResumeInstallLog();
 // LF or CR LF); a file that cannot be read leaves the log empty. Pass empty text in portable
 // mode: no path is kept and nothing is read.
 void PrepareInstallLog(const std::string& path);
+// The file is in the system's ANSI code page, which the installed program reads; the lines in
+// memory are UTF-8 like every other text.
 // Replaces the file at InstallLogPath with the log, every line followed by CR LF, when
 // installation was started. A file that cannot be replaced (read-only, held open by another
 // program, disk full, a folder of that name) keeps its old content: the diagnostic log tells

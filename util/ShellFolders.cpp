@@ -1,6 +1,7 @@
 // Program start and end of the shell: a safe DLL search, OLE, and the shell-folder lookup.
 #include "util/InstUtils.h"
 #include "util/SystemLibrary.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -8,13 +9,13 @@
 
 namespace {
 
-using SHGetFolderPathAProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+using SHGetFolderPathWProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
 using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
 
 constexpr DWORD LoadLibrarySearchSystem32 = 0x800; // LOAD_LIBRARY_SEARCH_SYSTEM32
 constexpr DWORD ShGfpTypeCurrent = 0;              // SHGFP_TYPE_CURRENT
 
-SHGetFolderPathAProc ShGetFolderPath = nullptr;
+SHGetFolderPathWProc ShGetFolderPath = nullptr;
 bool OleStarted = false;
 
 template <typename Proc> Proc LookUp(HMODULE module, const char* name) {
@@ -31,7 +32,7 @@ void ResolveShellLookup() {
         for (const char* library : {"shell32.dll", "shfolder.dll"}) {
             const HMODULE module = LoadSystemLibrary(library);
             if (!module) continue;
-            ShGetFolderPath = LookUp<SHGetFolderPathAProc>(module, "SHGetFolderPathA");
+            ShGetFolderPath = LookUp<SHGetFolderPathWProc>(module, "SHGetFolderPathW");
             if (ShGetFolderPath) break;
         }
         return true;
@@ -47,15 +48,15 @@ bool SystemSearchAvailable() {
 }
 
 HMODULE LoadSystemLibrary(const char* name) {
-    if (SystemSearchAvailable()) return LoadLibraryExA(name, nullptr, LoadLibrarySearchSystem32);
-    char system[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    if (SystemSearchAvailable()) return LoadLibraryExW(Widen(name).c_str(), nullptr, LoadLibrarySearchSystem32);
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;
-    std::string path(system, length);
+    std::string path = Narrow(system, length);
     AppendBackslash(path);
     path += name;
     // Its own dependencies are then looked for beside it first, also in the system folder.
-    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void StartUpShell() {
@@ -77,8 +78,8 @@ void ShutDownShell() {
 std::string GetShellFolder(int csidl) {
     ResolveShellLookup(); // also for callers that run without the program's start-up
     if (!ShGetFolderPath) return {};
-    char buffer[MAX_PATH + 1] = {};
+    wchar_t buffer[MAX_PATH + 1] = {};
     if (ShGetFolderPath(nullptr, csidl, nullptr, ShGfpTypeCurrent, buffer) != S_OK) return {};
-    buffer[MAX_PATH] = '\0';
-    return buffer;
+    buffer[MAX_PATH] = L'\0';
+    return Narrow(buffer);
 }

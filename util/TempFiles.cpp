@@ -1,10 +1,10 @@
 // Temporary files of the setup: named in the user's temporary folder, removed at program end.
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
-#include <cstring>
 
 namespace {
 
@@ -17,9 +17,9 @@ bool IsAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool FileExists(const std::string& name) {
-    WIN32_FIND_DATAA entry;
-    win::UniqueFind find(FindFirstFileA(name.c_str(), &entry));
+bool NameTakenByFile(const std::string& name) {
+    WIN32_FIND_DATAW entry;
+    win::UniqueFind find(FindFirstFileW(Widen(name).c_str(), &entry));
     // Only a file takes a name; a folder of the same name is not counted.
     return find && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -28,12 +28,12 @@ bool FileExists(const std::string& name) {
 
 std::string GetTempFolder() {
     std::string folder;
-    const DWORD needed = GetTempPathA(0, nullptr);
+    const DWORD needed = GetTempPathW(0, nullptr);
     if (needed != 0) {
-        folder.assign(needed, '\0');
-        const DWORD got = GetTempPathA(needed, folder.data());
-        folder.resize(got < needed ? got : 0);
-        folder.resize(std::strlen(folder.c_str())); // the text ends at its first zero
+        std::wstring wide(needed, L'\0');
+        const DWORD got = GetTempPathW(needed, wide.data());
+        wide.resize(got < needed ? got : 0);
+        folder = Narrow(wide.c_str()); // the text ends at its first zero
     }
     if (!FolderExists(folder)) folder = GetShellFolder(CsidlPersonal);
     AppendBackslash(folder);
@@ -54,24 +54,24 @@ std::string TempFileName(unsigned long n) {
 std::string NewTempFileName() {
     for (unsigned long n = 0;; ++n) {
         const std::string name = TempFileName(n);
-        if (!FileExists(name)) return name;
+        if (!NameTakenByFile(name)) return name;
     }
 }
 
 void DeleteTempFiles() {
     const std::string folder = GetTempFolder();
     const std::string prefix = TempFilePrefix();
-    WIN32_FIND_DATAA entry;
-    win::UniqueFind find(FindFirstFileA((folder + "*.*").c_str(), &entry));
+    WIN32_FIND_DATAW entry;
+    win::UniqueFind find(FindFirstFileW(Widen(folder + "*.*").c_str(), &entry));
     if (!find) return;
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Narrow(entry.cFileName);
         if (name.compare(0, prefix.size(), prefix) != 0) continue; // case matters here
         if (IsLink(entry.dwFileAttributes))
             LeaveLinkAlone(folder + name);
         else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             DeleteFolderTree(folder + name);
         else
-            DeleteFileA((folder + name).c_str());
-    } while (FindNextFileA(find.get(), &entry));
+            DeleteFileW(Widen(folder + name).c_str());
+    } while (FindNextFileW(find.get(), &entry));
 }

@@ -38,7 +38,7 @@ void TDestDirPage::Build(HWND sheet) {
 }
 
 void TDestDirPage::OpenAt(const std::string& destDir) {
-    SetWindowTextA(DestDirEdt, destDir.c_str());
+    ui::PutText(DestDirEdt, destDir);
     // The form is not built yet: the list may open an ancestor, the edit keeps the full text.
     DestDirLstBx->SetListFolder(destDir);
 }
@@ -53,7 +53,7 @@ void TDestDirPage::DestDirLstBxChange() {
     // The rows above a share in a network path's list ("\\", "\\server") are no place to
     // install: tidied, they would name a folder of another drive. The edit keeps its text.
     if (!HasDestDirRoot(folder)) return;
-    SetWindowTextA(DestDirEdt, folder.c_str());
+    ui::PutText(DestDirEdt, folder);
     NormalizeDestDir();
 }
 
@@ -65,7 +65,7 @@ void TDestDirPage::NormalizeDestDir() {
     // The drive shown, and the Program Files drive while no drive has been chosen yet.
     char drive = DestDirCmbBx->SelectedDrive();
     if (!IsDriveLetter(drive)) drive = ProgramFilesDrive();
-    SetWindowTextA(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles).c_str());
+    ui::PutText(DestDirEdt, TidyDestDir(Destination(), drive, ProgramFiles));
 }
 
 void TDestDirPage::Discard() {

@@ -11,6 +11,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -43,19 +44,20 @@ std::vector<std::string> SubfolderNames(const std::string& folder) {
     std::string pattern = folder;
     if (LastChar(pattern) != '\\') pattern += '\\';
     pattern += "*.*";
-    WIN32_FIND_DATAA entry;
-    win::UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
+    WIN32_FIND_DATAW entry;
+    win::UniqueFind find(FindFirstFileW(Widen(pattern).c_str(), &entry));
     if (!find) return names;
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Narrow(entry.cFileName);
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         if (name == "." || name == "..") continue;
         names.push_back(name);
-    } while (FindNextFileA(find.get(), &entry));
+    } while (FindNextFileW(find.get(), &entry));
     const auto compare = [](const std::string& a, const std::string& b) {
-        return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a.data(),
-                              static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+        const std::wstring x = Widen(a), y = Widen(b);
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, x.data(),
+                              static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()));
     };
     // Stable, so that of two names equal but for case the one found first stays.
     std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
@@ -108,9 +110,9 @@ TDirectoryListBox::~TDirectoryListBox() {
 }
 
 bool TDirectoryListBox::SameFolder(const std::string& a, const std::string& b) const {
-    const std::string x = IsCaseSensitive ? a : FileNameCase(a, false);
-    const std::string y = IsCaseSensitive ? b : FileNameCase(b, false);
-    return CompareStringA(LOCALE_USER_DEFAULT, 0, x.data(), static_cast<int>(x.size()), y.data(),
+    const std::wstring x = Widen(IsCaseSensitive ? a : FileNameCase(a, false));
+    const std::wstring y = Widen(IsCaseSensitive ? b : FileNameCase(b, false));
+    return CompareStringW(LOCALE_USER_DEFAULT, 0, x.data(), static_cast<int>(x.size()), y.data(),
                           static_cast<int>(y.size())) == CSTR_EQUAL;
 }
 
@@ -169,20 +171,26 @@ void TDirectoryListBox::SwitchListDrive(char letter) {
     OnChange();
 }
 
+// The rows' paths are kept here, whole; the list box holds them as its ANSI window can (for
+// screen readers), which may have lost characters on the way.
 void TDirectoryListBox::AddRow(int at, const std::string& path, TFileCtrlIcon icon) {
-    const LRESULT row =
-        SendMessageA(Box, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(path.c_str()));
-    if (row >= 0) SendMessageA(Box, LB_SETITEMDATA, row, static_cast<LPARAM>(icon));
+    const LRESULT row = SendMessageA(Box, LB_INSERTSTRING, at,
+                                     reinterpret_cast<LPARAM>(ui::WindowText(path).c_str()));
+    if (row < 0) return;
+    SendMessageA(Box, LB_SETITEMDATA, row, static_cast<LPARAM>(icon));
+    RowPaths.insert(RowPaths.begin() + row, path);
 }
 
 void TDirectoryListBox::BuildFolderList() {
     SendMessageA(Box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(Box, LB_RESETCONTENT, 0, 0);
+    RowPaths.clear();
 
     std::string root = DrivePart(Folder);
     AppendBackslash(root);
     DWORD flags = 0;
-    if (GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
+    if (GetVolumeInformationW(Widen(root).c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                              0)) {
         KeepsCase = (flags & (FS_CASE_IS_PRESERVED | FS_CASE_SENSITIVE)) != 0;
         IsCaseSensitive = (flags & FS_CASE_SENSITIVE) != 0;
     } else {
@@ -216,12 +224,8 @@ int TDirectoryListBox::RowCount() const {
 }
 
 std::string TDirectoryListBox::RowPath(int row) const {
-    const LRESULT length = SendMessageA(Box, LB_GETTEXTLEN, row, 0);
-    if (length < 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT got = SendMessageA(Box, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    if (row < 0 || static_cast<std::size_t>(row) >= RowPaths.size()) return {};
+    return RowPaths[static_cast<std::size_t>(row)];
 }
 
 TFileCtrlIcon TDirectoryListBox::RowIcon(int row) const {
@@ -264,7 +268,7 @@ void TDirectoryListBox::DrawRow(const DRAWITEMSTRUCT& item) const {
                                : OpenIcon;
         const int height = r.bottom - r.top;
         icon.Draw(dc, r.left + indent, r.top + (height - icon.Height()) / 2);
-        const std::string text = RowText(row);
+        const std::string text = ui::WindowText(RowText(row));
         const HGDIOBJ old = SelectObject(dc, Font);
         SIZE letter{};
         GetTextExtentPoint32A(dc, "A", 1, &letter);

@@ -9,6 +9,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/SystemLibrary.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -41,12 +42,12 @@ class TNoCriticalErrorBoxes {
     UINT Old;
 };
 
-using WNetGetConnectionAProc = DWORD(APIENTRY*)(LPCSTR, LPSTR, LPDWORD);
+using WNetGetConnectionWProc = DWORD(APIENTRY*)(LPCWSTR, LPWSTR, LPDWORD);
 
 // mpr.dll is no static import: it comes from the system folder, once, and stays loaded.
-WNetGetConnectionAProc NetConnectionLookup() {
-    static const WNetGetConnectionAProc proc =
-        LookUpProc<WNetGetConnectionAProc>(LoadSystemLibrary("mpr.dll"), "WNetGetConnectionA");
+WNetGetConnectionWProc NetConnectionLookup() {
+    static const WNetGetConnectionWProc proc =
+        LookUpProc<WNetGetConnectionWProc>(LoadSystemLibrary("mpr.dll"), "WNetGetConnectionW");
     return proc;
 }
 
@@ -65,33 +66,32 @@ int FontHeight(HWND wnd, HFONT font) {
 std::string FileNameCase(std::string text, bool upper) {
     if (text.empty()) return text;
     if (GetSystemMetrics(SM_DBCSENABLED)) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (IsDBCSLeadByte(static_cast<BYTE>(text[i]))) {
-                ++i; // the trail byte belongs to the same character
-                continue;
-            }
-            if (text[i] >= 'A' && text[i] <= 'Z' && !upper) text[i] = Lower(text[i]);
-            if (text[i] >= 'a' && text[i] <= 'z' && upper) text[i] = Upper(text[i]);
+        // Double-byte systems change only ASCII letters; no byte of another character in UTF-8
+        // is one.
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z' && !upper) c = Lower(c);
+            if (c >= 'a' && c <= 'z' && upper) c = Upper(c);
         }
         return text;
     }
+    std::wstring wide = Widen(text);
     if (upper)
-        CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+        CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     else
-        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-    return text;
+        CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Narrow(wide);
 }
 
 std::string VolumeText(char letter) {
-    char name[NameBufferSize] = {};
+    wchar_t name[NameBufferSize] = {};
     bool read;
     {
         TNoCriticalErrorBoxes quiet;
-        read = GetVolumeInformationA(Root(letter).c_str(), name, NameBufferSize, nullptr, nullptr,
-                                     nullptr, nullptr, 0) != 0;
+        read = GetVolumeInformationW(Widen(Root(letter)).c_str(), name, NameBufferSize, nullptr,
+                                     nullptr, nullptr, nullptr, 0) != 0;
     }
-    name[NameBufferSize - 1] = '\0';
-    const std::string label = read ? FileNameCase(name, !std::islower(static_cast<unsigned char>(
+    name[NameBufferSize - 1] = L'\0';
+    const std::string label = read ? FileNameCase(Narrow(name), !std::islower(static_cast<unsigned char>(
                                                             letter)))
                                    : std::string();
     return label.empty() ? label : "[" + label + "]";
@@ -99,12 +99,12 @@ std::string VolumeText(char letter) {
 
 std::string NetworkText(char letter) {
     if (const auto getConnection = NetConnectionLookup()) {
-        const std::string local{Upper(letter), ':'};
-        char remote[NameBufferSize] = {};
+        const wchar_t local[] = {static_cast<wchar_t>(Upper(letter)), L':', L'\0'};
+        wchar_t remote[NameBufferSize] = {};
         DWORD size = NameBufferSize;
-        if (getConnection(local.c_str(), remote, &size) == NO_ERROR) {
-            remote[NameBufferSize - 1] = '\0';
-            return FileNameCase(remote, !std::islower(static_cast<unsigned char>(letter)));
+        if (getConnection(local, remote, &size) == NO_ERROR) {
+            remote[NameBufferSize - 1] = L'\0';
+            return FileNameCase(Narrow(remote), !std::islower(static_cast<unsigned char>(letter)));
         }
     }
     return VolumeText(letter);
@@ -169,12 +169,12 @@ void TDriveComboBox::BuildDriveList() {
         if (!(Mask & (DWORD{1} << number))) continue;
         const char letter = static_cast<char>('a' + number);
         const std::string root = Root(letter);
-        const UINT type = GetDriveTypeA(root.c_str());
+        const UINT type = GetDriveTypeW(Widen(root).c_str());
         if (type == DRIVE_CDROM) continue; // nothing can be installed onto a CD
         const std::string text = type == DRIVE_REMOTE ? NetworkText(letter) : VolumeText(letter);
         const TFileCtrlIcon icon =
             IsRemovableDrive(root) ? TFileCtrlIcon::RemovableDrive : TFileCtrlIcon::FixedDrive;
-        const std::string entry = std::string{letter} + ": " + text;
+        const std::string entry = ui::WindowText(std::string{letter} + ": " + text);
         const LRESULT at =
             SendMessageA(Combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
         if (at >= 0) SendMessageA(Combo, CB_SETITEMDATA, at, static_cast<LPARAM>(icon));
@@ -205,7 +205,7 @@ std::string TDriveComboBox::EntryText(int index) const {
     const LRESULT got =
         SendMessageA(Combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    return ui::FromWindowText(text);
 }
 
 TFileCtrlIcon TDriveComboBox::EntryIcon(int index) const {
@@ -248,7 +248,8 @@ void TDriveComboBox::DrawEntry(const DRAWITEMSTRUCT& item) const {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT textRect{r.left + ui::Scale(2 + IconGap) + icon.Width(), r.top, r.right, r.bottom};
         // "&" in a label is a letter here, not an accelerator mark.
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+        const std::string shown = ui::WindowText(text);
+        DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         SelectObject(dc, old);
     }

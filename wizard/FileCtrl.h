@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/TransparentBitmap.h"
 
@@ -130,6 +131,7 @@ class TDirectoryListBox {
     HWND Wnd = nullptr, Box = nullptr;
     HFONT Font = nullptr;
     std::string Folder{'\0'};
+    std::vector<std::string> RowPaths; // row by row, as the list box holds them
     std::string ProgramFiles;
     std::function<void()> OnChange;
     TDriveComboBox* Combo = nullptr;

@@ -36,7 +36,7 @@ class TFormWizardSide : public TInstallWizardSide {
         if (component >= ResConst::ComponentCount) return;
         const std::string caption = LabelText(ResConst::ComponentNames[component]);
         if (ui::GetText(c.InstallingLbl2) == caption) return;
-        SetWindowTextA(c.InstallingLbl2, caption.c_str());
+        ui::PutText(c.InstallingLbl2, caption);
         ui::SizeToText(c.InstallingLbl2);
     }
     int ShowMessage(const std::string& text, std::uint8_t kind, std::uint16_t buttons) override {

@@ -24,6 +24,7 @@
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
 #include "wizard/WizardTexts.h"
+#include "util/WideText.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     // built. It must be whole before anything else happens: a damaged one stops the setup here,
     // before the choices are read (no registry key is opened) and before anything is shown.
     Files.WaitLoaded();
-    LoadChoices(Choices, GetCommandLineA());
+    LoadChoices(Choices, CommandLineText());
     ChoicesLoaded = true;
 
     SetTimer(Wnd, StatusTimerId, StatusTimerPeriod, nullptr);
@@ -335,13 +336,14 @@ void TMainDlgForm::LoadLicense() {
     try {
         std::string text;
         if (!ReadTextFile(temp, text)) throw EAbort();
-        text = JoinLinesCrLf(SplitLines(text));
-        SetWindowTextA(Controls.LicenseMemo, text.c_str());
+        // The licence is written in the system's code page.
+        text = JoinLinesCrLf(SplitLines(Utf8FromAnsi(text)));
+        ui::PutText(Controls.LicenseMemo, text);
     } catch (...) {
         // An unreadable copy leaves the memo empty; the next entry from the welcome page
         // tries again.
     }
-    DeleteFileA(temp.c_str());
+    DeleteFileText(temp);
 }
 
 bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& focus) {

@@ -560,9 +560,13 @@ TEST_F(SilentSetup, HeldFileIsRetriedThenAbandonedWithoutAWindowAndLogged) {
     EXPECT_FALSE(Exists(Shared + "\\Update.log")) << "the finish step never came";
     EXPECT_FALSE(Exists(Links[0])) << "nor the shortcuts";
 
-    // Each line begins with the time of day; what follows is compared.
+    // UTF-8 with its byte-order mark; each line begins with the time of day, and what follows
+    // is compared.
+    std::string text = testsupport::ReadBytes(diag);
+    EXPECT_EQ("\xEF\xBB\xBF", text.substr(0, 3));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::string> lines;
-    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(diag)))
+    for (const std::string& line : testsupport::CrLfLines(text))
         lines.push_back(line.size() > 13 ? line.substr(13) : line);
     ASSERT_FALSE(lines.empty()) << "no diagnostic log";
     EXPECT_EQ(0u, lines.front().rfind("Command line: ", 0)) << lines.front();

@@ -8,6 +8,7 @@
 #include "util/InstUtils.h"
 #include "util/ScopedWin.h"
 #include "util/TextLines.h"
+#include "util/WideText.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -84,15 +85,15 @@ TEST_F(UpdateLogTest, FilesStayListedOnceUnderTheLatestStamp) {
 TEST_F(UpdateLogTest, ManyGroupsGiveTheLinesOfThePlainRule) {
     namespace ref = update_log_reference;
     ref::Lines names = ref::ProductNames(pub_, 300);
-    for (const char* accented : {"Mod\xE8les\\\xC9t\xE9.rtf", "MOD\xC8LES\\\xE9T\xC9.rtf",
-                                 "Mod\xE8les\\Ecole.rtf", "Clip Library\\\xC6ther.wmf",
-                                 "Clip Library\\\xE6THER.WMF", "Clip Library\\Aether.wmf"})
+    for (const char* accented : {"Modèles\\Été.rtf", "MODÈLES\\éTÉ.rtf", "Modèles\\Ecole.rtf",
+                                 "Clip Library\\Æther.wmf", "Clip Library\\æTHER.WMF",
+                                 "Clip Library\\Aether.wmf"})
         names.push_back(pub_ + accented);
     for (const ref::TMergeCase& c : ref::MergeCases(names, CompareTextNoCase)) {
-        DeleteFileA((shared_ + "Update.log").c_str());
+        DeleteFileW(Widen(shared_ + "Update.log").c_str());
         if (c.Earlier) {
             ForceFolders(shared_);
-            WriteFileBytes(shared_ + "Update.log", CrLf(*c.Earlier));
+            WriteFileBytes(shared_ + "Update.log", AnsiFromUtf8(CrLf(*c.Earlier)));
         }
         ref::Lines publicFiles = c.Public;
         choices_.InstallStamp = 42763.0;
@@ -101,10 +102,38 @@ TEST_F(UpdateLogTest, ManyGroupsGiveTheLinesOfThePlainRule) {
             << c.Name;
         const std::string expected = CrLf(
             ref::MergedPlainly(c.Earlier, c.Public, StampLine(42763.0), CompareTextNoCase));
-        const std::string written = ReadFileBytes(shared_ + "Update.log");
+        // The file is in the system code page; the lines inside are UTF-8.
+        const std::string written = Utf8FromAnsi(ReadFileBytes(shared_ + "Update.log"));
         EXPECT_EQ("", ref::Difference(SplitLines(expected), SplitLines(written))) << c.Name;
         EXPECT_TRUE(expected == written) << c.Name;
     }
+}
+
+// The installed program reads the file in the system's code page: a name the code page cannot
+// hold is listed in its short form, and a later installation of the same file finds that line.
+TEST_F(UpdateLogTest, AFileNamedOutsideTheCodePageIsListedOnceInShortForm) {
+    const std::string folder = pub_ + "Шаблоны\\";
+    const std::string file = folder + "Письмо.rtf";
+    ASSERT_FALSE(AnsiHolds(file)) << "the code page holds " << file;
+    ForceFolders(folder);
+    WriteTextFile(file, "x");
+    ASSERT_TRUE(FileExistsAt(file));
+    for (const double stamp : {42760.0, 42761.5}) {
+        choices_.InstallStamp = stamp;
+        std::vector<std::string> publicFiles = {file + "\t!"};
+        WriteUpdateLog(choices_, publicFiles, shell_);
+    }
+    const auto lines = testsupport::CrLfLines(testsupport::ReadBytes(shared_ + "Update.log"));
+    ASSERT_EQ(2u, lines.size()) << CrLf(lines);
+    EXPECT_EQ(StampLine(42761.5), lines[0]);
+    const std::string line = lines[1];
+    ASSERT_GT(line.size(), 2u);
+    EXPECT_EQ("\t!", line.substr(line.size() - 2));
+    const std::string listed = line.substr(0, line.size() - 2);
+    EXPECT_TRUE(AnsiHolds(listed)) << listed;
+    wchar_t full[MAX_PATH] = {};
+    ASSERT_NE(0u, GetLongPathNameW(Widen(listed).c_str(), full, MAX_PATH)) << listed;
+    EXPECT_TRUE(EqualNoCase(file, Narrow(full))) << Narrow(full);
 }
 
 TEST_F(UpdateLogTest, AnEmptyPublicListTouchesNothing) {

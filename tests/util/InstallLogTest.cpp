@@ -1,6 +1,7 @@
 // The install log: its recording rule, suspending, and "Install.log" loaded and saved on the
 // real file system, including a file that cannot be replaced.
 #include "util/InstallLog.h"
+#include "util/WideText.h"
 #include "tests/util/ScratchFolder.h"
 #include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
@@ -52,7 +53,8 @@ TEST_F(InstallLogTest, LinesDifferingOnlyInCaseAreRecordedOnce) {
 
 TEST_F(InstallLogTest, DuplicatesAreWhatTheLocaleComparisonCallsEqual) {
     // Lines are looked up by an index, not compared one by one; whatever the index does, a line
-    // is a duplicate exactly when CompareStringA finds it equal to a recorded one.
+    // is a duplicate exactly when the locale's comparison (CompareStringW) finds it equal to a
+    // recorded one. Lines are UTF-8.
     const struct {
         const char* recorded;
         const char* added;
@@ -60,10 +62,11 @@ TEST_F(InstallLogTest, DuplicatesAreWhatTheLocaleComparisonCallsEqual) {
         {"File Copy: C:\\X\\a.txt", "file copy: c:\\x\\A.TXT"},
         {"co-op", "coop"},
         {"it's", "its"},
-        {"\xE9t\xE9", "\xC9T\xC9"}, // accented letters in the ANSI code page
-        {"\xE9", "e"},
-        {"\xDF", "ss"},
-        {"\xE6", "ae"},
+        {"été", "ÉTÉ"},
+        {"é", "e"},
+        {"ß", "ss"},
+        {"æ", "ae"},
+        {"Программы", "ПРОГРАММЫ"},
         {"a\x01b", "ab"},
         {"a b", "a  b"},
         {"x", "x "},
@@ -73,8 +76,9 @@ TEST_F(InstallLogTest, DuplicatesAreWhatTheLocaleComparisonCallsEqual) {
         PrepareInstallLog("");
         AddToInstallLog(p.recorded);
         AddToInstallLog(p.added);
-        const bool equal = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
-                                          p.recorded, -1, p.added, -1) == CSTR_EQUAL;
+        const bool equal =
+            CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
+                           Widen(p.recorded).c_str(), -1, Widen(p.added).c_str(), -1) == CSTR_EQUAL;
         EXPECT_EQ(equal ? 1u : 2u, InstallLog->size()) << p.recorded << " / " << p.added;
     }
 }

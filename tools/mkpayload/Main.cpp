@@ -5,7 +5,7 @@
 // Entries are stored in the byte order of their stored names (backslashes, Windows-1252), so
 // the same folder always gives the same payload. Dates are local time, as the setup reads them.
 #include "engine/PayloadFormat.h"
-#include "tools/mkpayload/CodePage.h"
+#include "engine/CodePage1252.h"
 #include "tools/mkpayload/PeResource.h"
 #include "util/DateTime.h"
 

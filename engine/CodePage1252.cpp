@@ -1,4 +1,4 @@
-#include "tools/mkpayload/CodePage.h"
+#include "engine/CodePage1252.h"
 
 #include <cstdint>
 

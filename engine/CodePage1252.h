@@ -1,5 +1,5 @@
 // Names in the payload are 8-bit text in the Windows-1252 code page; the release machine's file
-// names are UTF-8. Conversion both ways.
+// names and the setup's texts are UTF-8. Conversion both ways.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,59 @@
+// Starting the installed program: the association request and the launch.
+#include "util/DiagnosticLog.h"
+#include "util/InstUtils.h"
+#include "util/ScopedWin.h"
+#include "util/WideText.h"
+
+#include <windows.h>
+
+namespace {
+
+// WinExec's wait for a started program to take input.
+constexpr DWORD InputIdleTimeout = 30000;
+
+std::string ShortPathName(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (needed == 0) return {};
+    std::wstring shortPath(needed, L'\0');
+    const DWORD got = GetShortPathNameW(wide.c_str(), shortPath.data(), needed);
+    if (got == 0 || got >= needed) return {};
+    shortPath.resize(got);
+    return Narrow(shortPath);
+}
+
+// The command line with its quoted program path in a form the code page holds, when there is one.
+std::string AnsiReadableCommandLine(const std::string& commandLine) {
+    if (commandLine.size() < 2 || commandLine[0] != '"') return commandLine;
+    const std::size_t close = commandLine.find('"', 1);
+    if (close == std::string::npos) return commandLine;
+    const std::string program = commandLine.substr(1, close - 1);
+    if (AnsiHolds(program)) return commandLine;
+    const std::string shortPath = ShortPathName(program);
+    if (shortPath.empty() || !AnsiHolds(shortPath)) return commandLine;
+    return '"' + shortPath + commandLine.substr(close);
+}
+
+} // namespace
+
+bool StartProgram(const std::string& commandLine, const std::string& what) {
+    // CreateProcessW may write into its command line.
+    std::wstring line = Widen(AnsiReadableCommandLine(commandLine));
+    line.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION process = {};
+    // The setup turns the system's error boxes off for itself; the installed program gets
+    // the system's default, or it would never tell its user of a missing disk.
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                        nullptr, nullptr, &startup, &process)) {
+        DiagnosticFailure(what + " " + commandLine, GetLastError());
+        return false;
+    }
+    const win::UniqueHandle thread(process.hThread);
+    const win::UniqueHandle program(process.hProcess);
+    WaitForInputIdle(program.get(), InputIdleTimeout);
+    return true;
+}
