@@ -119,11 +119,7 @@ double GetFileWriteDate(const std::string& fileName) {
     return EncodeDateTime(t);
 }
 
-namespace {
-
-// The short (8.3) name of the path's last component, when the volume keeps one the code page
-// can hold; empty otherwise.
-std::string ShortLastComponent(const std::string& path) {
+std::string ShortPathText(const std::string& path) {
     const std::wstring wide = Widen(path);
     const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
     if (needed == 0) return {};
@@ -131,7 +127,15 @@ std::string ShortLastComponent(const std::string& path) {
     const DWORD got = GetShortPathNameW(wide.c_str(), shortPath.data(), needed);
     if (got == 0 || got >= needed) return {};
     shortPath.resize(got);
-    std::string name = Narrow(shortPath);
+    return Narrow(shortPath);
+}
+
+namespace {
+
+// The short (8.3) name of the path's last component, when the volume keeps one the code page
+// can hold; empty otherwise.
+std::string ShortLastComponent(const std::string& path) {
+    std::string name = ShortPathText(path);
     const std::size_t cut = name.find_last_of('\\');
     if (cut != std::string::npos) name.erase(0, cut + 1);
     return !name.empty() && AnsiHolds(name) ? name : std::string();

@@ -67,6 +67,8 @@ void DeleteFileText(const std::string& path);
 // item exists and the volume has one, else the code page's lossy form ("?"). Unchanged for a
 // path the code page holds; otherwise the diagnostic log names the path in full.
 std::string AnsiPathForm(const std::string& path);
+// The existing item's short (8.3) path; empty when the system gives none.
+std::string ShortPathText(const std::string& path);
 // Last write in local time at the 2-second precision of a DOS date; "now" for a missing file.
 double GetFileWriteDate(const std::string& fileName);
 // Without a final backslash; empty when the shell has no such folder.

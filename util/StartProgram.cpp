@@ -11,17 +11,6 @@ namespace {
 // WinExec's wait for a started program to take input.
 constexpr DWORD InputIdleTimeout = 30000;
 
-std::string ShortPathName(const std::string& path) {
-    const std::wstring wide = Widen(path);
-    const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring shortPath(needed, L'\0');
-    const DWORD got = GetShortPathNameW(wide.c_str(), shortPath.data(), needed);
-    if (got == 0 || got >= needed) return {};
-    shortPath.resize(got);
-    return Narrow(shortPath);
-}
-
 // The command line with its quoted program path in a form the code page holds, when there is one.
 std::string AnsiReadableCommandLine(const std::string& commandLine) {
     if (commandLine.size() < 2 || commandLine[0] != '"') return commandLine;
@@ -29,7 +18,7 @@ std::string AnsiReadableCommandLine(const std::string& commandLine) {
     if (close == std::string::npos) return commandLine;
     const std::string program = commandLine.substr(1, close - 1);
     if (AnsiHolds(program)) return commandLine;
-    const std::string shortPath = ShortPathName(program);
+    const std::string shortPath = ShortPathText(program);
     if (shortPath.empty() || !AnsiHolds(shortPath)) return commandLine;
     return '"' + shortPath + commandLine.substr(close);
 }
