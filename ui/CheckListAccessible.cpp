@@ -79,7 +79,7 @@ class TCheckListAccessible final : public IAccessible {
     // IAccessible: the rows.
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* n) override {
         if (!n) return E_POINTER;
-        *n = static_cast<LONG>(SendMessageA(List, LB_GETCOUNT, 0, 0));
+        *n = static_cast<LONG>(SendMessageW(List, LB_GETCOUNT, 0, 0));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT id, IDispatch** p) override {
@@ -113,11 +113,11 @@ class TCheckListAccessible final : public IAccessible {
         const int row = Row(id);
         if (row < 0) return E_INVALIDARG;
         LONG s = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
-        if (SendMessageA(List, LB_GETCURSEL, 0, 0) == row) {
+        if (SendMessageW(List, LB_GETCURSEL, 0, 0) == row) {
             s |= STATE_SYSTEM_SELECTED;
             if (GetFocus() == List) s |= STATE_SYSTEM_FOCUSED;
         }
-        const LRESULT check = SendMessageA(List, CheckListGetState, row, 0);
+        const LRESULT check = SendMessageW(List, CheckListGetState, row, 0);
         if (check == CheckChecked) s |= STATE_SYSTEM_CHECKED;
         if (check == CheckGrayed) s |= STATE_SYSTEM_MIXED;
         state->vt = VT_I4;
@@ -129,7 +129,7 @@ class TCheckListAccessible final : public IAccessible {
         if (!action) return E_POINTER;
         const int row = Row(id);
         if (row < 0) return E_INVALIDARG;
-        const LRESULT check = SendMessageA(List, CheckListGetState, row, 0);
+        const LRESULT check = SendMessageW(List, CheckListGetState, row, 0);
         *action = SysAllocString(check == CheckUnchecked ? L"Check" : L"Uncheck");
         return *action ? S_OK : E_OUTOFMEMORY;
     }
@@ -138,7 +138,7 @@ class TCheckListAccessible final : public IAccessible {
         const int row = Row(id);
         if (row < 0) return E_INVALIDARG;
         // As the user's click in the row's box would, on the window's own thread.
-        return PostMessageA(List, CheckListFlipRow, static_cast<WPARAM>(row), 0) ? S_OK : E_FAIL;
+        return PostMessageW(List, CheckListFlipRow, static_cast<WPARAM>(row), 0) ? S_OK : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT id) override {
         if (!IsRow(id)) return Std->accLocation(x, y, w, h, id);
@@ -146,7 +146,7 @@ class TCheckListAccessible final : public IAccessible {
         RECT r{};
         const int row = Row(id);
         if (row < 0 ||
-            SendMessageA(List, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            SendMessageW(List, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
             return E_INVALIDARG;
         MapWindowPoints(List, nullptr, reinterpret_cast<POINT*>(&r), 2);
         *x = r.left;
@@ -162,7 +162,7 @@ class TCheckListAccessible final : public IAccessible {
         RECT client{};
         GetClientRect(List, &client);
         if (!PtInRect(&client, at)) return Std->accHitTest(x, y, id);
-        const LRESULT hit = SendMessageA(List, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y));
+        const LRESULT hit = SendMessageW(List, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y));
         id->vt = VT_I4;
         id->lVal = HIWORD(hit) ? CHILDID_SELF : static_cast<LONG>(LOWORD(hit)) + 1;
         return S_OK;
@@ -206,7 +206,7 @@ class TCheckListAccessible final : public IAccessible {
     ~TCheckListAccessible() { Std->Release(); }
     // The row a child id names, or -1.
     int Row(const VARIANT& id) const {
-        const LONG count = static_cast<LONG>(SendMessageA(List, LB_GETCOUNT, 0, 0));
+        const LONG count = static_cast<LONG>(SendMessageW(List, LB_GETCOUNT, 0, 0));
         return id.lVal >= 1 && id.lVal <= count ? static_cast<int>(id.lVal - 1) : -1;
     }
 

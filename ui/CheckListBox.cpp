@@ -6,12 +6,13 @@
 #include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "util/SystemLibrary.h"
+#include "util/WideText.h"
 
 namespace ui {
 
 namespace {
 
-constexpr const char* SelfProperty = "SarvelloCheckListBox";
+constexpr const wchar_t* SelfProperty = L"SarvelloCheckListBox";
 
 // The check box's side, and the gap around it in its column.
 int CheckSize() {
@@ -62,7 +63,7 @@ int ThemeCheckState(std::uint8_t state, bool enabled) {
 bool ReflectDrawItem(LPARAM drawItem) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(drawItem);
     return item && item->hwndItem &&
-           SendMessageA(item->hwndItem, ReflectedDrawItem, 0, drawItem) == TRUE;
+           SendMessageW(item->hwndItem, ReflectedDrawItem, 0, drawItem) == TRUE;
 }
 
 TCheckListBox::TCheckListBox(HWND parent, int x, int y, int w, int h, int id,
@@ -73,34 +74,36 @@ TCheckListBox::TCheckListBox(HWND parent, int x, int y, int w, int h, int id,
                             LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                         x, y, w, h, id, WS_EX_CLIENTEDGE);
     if (!Wnd) return;
-    SetPropA(Wnd, SelfProperty, this);
+    SetPropW(Wnd, SelfProperty, this);
     BaseProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+        SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     SetRowHeight();
 }
 
 void TCheckListBox::SetRowHeight() {
     // The row fits the font's characters and the check box, each with a little air.
     HDC dc = GetDC(Wnd);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(Wnd, WM_GETFONT, 0, 0)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(Wnd, dc);
     const int height = std::max<int>(tm.tmHeight + Scale(3), CheckSize() + Scale(3));
-    SendMessageA(Wnd, LB_SETITEMHEIGHT, 0, height);
+    SendMessageW(Wnd, LB_SETITEMHEIGHT, 0, height);
 }
 
 TCheckListBox::~TCheckListBox() {
     // The window may outlive this object by a moment (its parent destroys it later).
     if (!Wnd) return;
-    RemovePropA(Wnd, SelfProperty);
-    SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc));
+    RemovePropW(Wnd, SelfProperty);
+    SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc));
 }
 
 int TCheckListBox::AddRow(const std::string& text) {
+    // The list keeps the row's text for screen readers; the owner draws it.
+    const std::wstring wide = Widen(text);
     const int row = static_cast<int>(
-        SendMessageA(Wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+        SendMessageW(Wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
     if (row >= 0) States.insert(States.begin() + row, CheckUnchecked);
     return row;
 }
@@ -117,27 +120,27 @@ void TCheckListBox::SetState(int row, std::uint8_t state) {
     if (row < 0 || row >= RowCount() || States[static_cast<std::size_t>(row)] == state) return;
     States[static_cast<std::size_t>(row)] = state;
     RECT r{};
-    if (SendMessageA(Wnd, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+    if (SendMessageW(Wnd, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
         InvalidateRect(Wnd, &r, FALSE);
 }
 
 std::int32_t TCheckListBox::Data(int row) const {
-    return static_cast<std::int32_t>(SendMessageA(Wnd, LB_GETITEMDATA, row, 0));
+    return static_cast<std::int32_t>(SendMessageW(Wnd, LB_GETITEMDATA, row, 0));
 }
 
 void TCheckListBox::SetData(int row, std::int32_t value) {
-    SendMessageA(Wnd, LB_SETITEMDATA, row, static_cast<LPARAM>(value));
+    SendMessageW(Wnd, LB_SETITEMDATA, row, static_cast<LPARAM>(value));
     RECT r{};
-    if (SendMessageA(Wnd, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+    if (SendMessageW(Wnd, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
         InvalidateRect(Wnd, &r, FALSE);
 }
 
 void TCheckListBox::Select(int row) {
-    SendMessageA(Wnd, LB_SETCURSEL, row, 0);
+    SendMessageW(Wnd, LB_SETCURSEL, row, 0);
 }
 
 int TCheckListBox::Selected() const {
-    return static_cast<int>(SendMessageA(Wnd, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Wnd, LB_GETCURSEL, 0, 0));
 }
 
 int TCheckListBox::CheckColumnWidth() const {
@@ -145,7 +148,7 @@ int TCheckListBox::CheckColumnWidth() const {
 }
 
 int TCheckListBox::RowHeight() const {
-    return static_cast<int>(SendMessageA(Wnd, LB_GETITEMHEIGHT, 0, 0));
+    return static_cast<int>(SendMessageW(Wnd, LB_GETITEMHEIGHT, 0, 0));
 }
 
 void TCheckListBox::Flip(int row) {
@@ -234,9 +237,9 @@ LRESULT TCheckListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return static_cast<int>(wp) < RowCount() ? State(static_cast<int>(wp)) : -1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        const LRESULT result = CallWindowProcA(BaseProc, Wnd, msg, wp, lp);
+        const LRESULT result = CallWindowProcW(BaseProc, Wnd, msg, wp, lp);
         const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-        const LRESULT hit = SendMessageA(Wnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
+        const LRESULT hit = SendMessageW(Wnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
         // The high word says the point lies below the last row.
         if (HIWORD(hit) == 0 && x >= 0 && x < CheckColumnWidth()) Flip(LOWORD(hit));
         return result;
@@ -248,21 +251,21 @@ LRESULT TCheckListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_NCDESTROY:
-        RemovePropA(Wnd, SelfProperty);
-        SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc));
+        RemovePropW(Wnd, SelfProperty);
+        SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc));
         {
             const WNDPROC base = BaseProc;
             const HWND wnd = Wnd;
             Wnd = nullptr;
-            return CallWindowProcA(base, wnd, msg, wp, lp);
+            return CallWindowProcW(base, wnd, msg, wp, lp);
         }
     }
-    return CallWindowProcA(BaseProc, Wnd, msg, wp, lp);
+    return CallWindowProcW(BaseProc, Wnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TCheckListBox::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = static_cast<TCheckListBox*>(GetPropA(wnd, SelfProperty));
-    if (!self) return DefWindowProcA(wnd, msg, wp, lp);
+    auto* self = static_cast<TCheckListBox*>(GetPropW(wnd, SelfProperty));
+    if (!self) return DefWindowProcW(wnd, msg, wp, lp);
     return self->HandleMessage(msg, wp, lp);
 }
 

@@ -36,17 +36,14 @@ void PlaceAtLayout(HWND control);
 // natural size to their text; then each control hears LayoutDpiChanged.
 void RelayoutChildren(HWND window, HFONT formerDefaultFont);
 
-// A window's text, UTF-8 like every text of the setup. The windows themselves are ANSI: these
-// are the one place where their texts are converted to and from the system's code page.
+// A window's text, UTF-8 like every text of the setup; the windows are Unicode windows, and these
+// convert their texts to and from UTF-16.
 std::string GetText(HWND wnd);
 // Sets the window's text.
 void PutText(HWND wnd, const std::string& text);
 // Sets the window's text unless it is that already (a text set is a round trip to the window
 // server and a repaint); true when it changed.
 bool SetText(HWND wnd, const std::string& text);
-// A text as an ANSI window holds it, and back: for list rows and drawing.
-std::string WindowText(const std::string& text);
-std::string FromWindowText(const std::string& text);
 
 // The panel class: a plain container with a background colour and an optional bevel, which
 // hands commands and control colours of its children to the top-level window.

@@ -1,6 +1,7 @@
 #include "ui/MessageDialog.h"
 
 #include "ui/FormHelpers.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -12,18 +13,18 @@ namespace {
 
 struct TButtonDef {
     std::uint16_t Bit;
-    const char* Caption;
+    const wchar_t* Caption;
     int Answer;
 };
 
 // Left to right in bit order.
 constexpr TButtonDef ButtonDefs[] = {
-    {mbYes, "&Yes", mrYes},          {mbNo, "&No", mrNo},          {mbOK, "OK", mrOk},
-    {mbCancel, "Cancel", mrCancel},  {mbAbort, "&Abort", mrAbort}, {mbRetry, "&Retry", mrRetry},
-    {mbIgnore, "&Ignore", mrIgnore},
+    {mbYes, L"&Yes", mrYes},          {mbNo, L"&No", mrNo},          {mbOK, L"OK", mrOk},
+    {mbCancel, L"Cancel", mrCancel},  {mbAbort, L"&Abort", mrAbort}, {mbRetry, L"&Retry", mrRetry},
+    {mbIgnore, L"&Ignore", mrIgnore},
 };
 
-const char* const KindTitles[] = {"Warning", "Error", "Information", "Confirm"};
+const wchar_t* const KindTitles[] = {L"Warning", L"Error", L"Information", L"Confirm"};
 const LPCSTR KindIcons[] = {IDI_EXCLAMATION, IDI_HAND, IDI_ASTERISK, IDI_QUESTION};
 
 constexpr int IconId = 0xFFFE;
@@ -59,17 +60,16 @@ bool HasButton(HWND dlg, int id) {
 }
 
 void Layout(HWND dlg, const TDialogState& st) {
-    const HINSTANCE inst = GetModuleHandleA(nullptr);
-    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
-    // The dialog is an ANSI window: its text in the system's code page.
-    const std::string shown = ui::WindowText(ui::WithLineBreaks(*st.Text));
+    const HINSTANCE inst = GetModuleHandleW(nullptr);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0));
+    const std::wstring shown = Widen(ui::WithLineBreaks(*st.Text));
 
     HDC dc = GetDC(dlg);
     const HGDIOBJ oldFont = SelectObject(dc, font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     SIZE avg{};
-    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &avg);
+    GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &avg);
     const int charW = (avg.cx / 26 + 1) / 2;
     const int charH = tm.tmHeight;
 
@@ -86,12 +86,12 @@ void Layout(HWND dlg, const TDialogState& st) {
         if (!(st.Buttons & b.Bit)) continue;
         ++buttonCount;
         RECT r{0, 0, 0, 0};
-        DrawTextA(dc, b.Caption, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, b.Caption, -1, &r, DT_CALCRECT | DT_SINGLELINE);
         buttonW = std::max<int>(buttonW, r.right + 2 * charW);
     }
 
     RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    DrawTextA(dc, shown.c_str(), -1, &textRect,
+    DrawTextW(dc, shown.c_str(), -1, &textRect,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     ReleaseDC(dlg, dc);
@@ -106,16 +106,16 @@ void Layout(HWND dlg, const TDialogState& st) {
     const int clientH = vMargin + bodyH + vSpacing + buttonH + vMargin;
 
     HWND icon =
-        CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, hMargin, vMargin,
+        CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, hMargin, vMargin,
                         iconW, iconH, dlg, reinterpret_cast<HMENU>(IconId), inst, nullptr);
-    SendMessageA(icon, STM_SETICON,
+    SendMessageW(icon, STM_SETICON,
                  reinterpret_cast<WPARAM>(LoadIconA(nullptr, KindIcons[st.Kind])), 0);
 
-    HWND text = CreateWindowExA(
-        0, "STATIC", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+    HWND text = CreateWindowExW(
+        0, L"STATIC", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
         hMargin + iconW + hSpacing, vMargin, textW, textH, dlg,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(MessageTextId)), inst, nullptr);
-    SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     const int defaultAnswer = DefaultAnswer(st.Buttons);
     int x = (clientW - buttonsW) / 2;
@@ -125,30 +125,30 @@ void Layout(HWND dlg, const TDialogState& st) {
         if (!(st.Buttons & b.Bit)) continue;
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                             (b.Answer == defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND btn = CreateWindowExA(0, "BUTTON", b.Caption, style, x, y, buttonW, buttonH, dlg,
+        HWND btn = CreateWindowExW(0, L"BUTTON", b.Caption, style, x, y, buttonW, buttonH, dlg,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.Answer)), inst,
                                    nullptr);
-        SendMessageA(btn, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(btn, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (!focus || b.Answer == defaultAnswer) focus = btn;
         x += buttonW + buttonGap;
     }
-    if (defaultAnswer) SendMessageA(dlg, DM_SETDEFID, defaultAnswer, 0);
+    if (defaultAnswer) SendMessageW(dlg, DM_SETDEFID, defaultAnswer, 0);
 
     RECT frame{0, 0, clientW, clientH};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dlg, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dlg, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dlg, GWL_EXSTYLE)));
     const int w = frame.right - frame.left;
     const int h = frame.bottom - frame.top;
     RECT area{};
     if (st.Owner && IsWindowVisible(st.Owner) && !IsIconic(st.Owner))
         GetWindowRect(st.Owner, &area);
     else
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     int left = area.left + (area.right - area.left - w) / 2;
     int top = area.top + (area.bottom - area.top - h) / 2;
     // Keep the whole box on the screen even when the owner sits at its edge.
     RECT work{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     left = std::max<int>(work.left, std::min<int>(left, work.right - w));
     top = std::max<int>(work.top, std::min<int>(top, work.bottom - h));
     SetWindowPos(dlg, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -156,18 +156,18 @@ void Layout(HWND dlg, const TDialogState& st) {
     // Without a default the first button takes the focus but not the default role: Enter then
     // presses the button the user sees focused (see DialogProc), never one chosen for them.
     if (defaultAnswer)
-        SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+        SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     else if (focus)
         SetFocus(focus);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* st = reinterpret_cast<TDialogState*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    auto* st = reinterpret_cast<TDialogState*>(GetWindowLongPtrW(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        SetWindowLongPtrW(dlg, DWLP_USER, lp);
         st = reinterpret_cast<TDialogState*>(lp);
-        SetWindowTextA(dlg, KindTitles[st->Kind]);
+        SetWindowTextW(dlg, KindTitles[st->Kind]);
         Layout(dlg, *st);
         return FALSE; // the focus is set
     case WM_COMMAND: {
@@ -235,7 +235,7 @@ int MessageDlg(const std::string& text, std::uint8_t kind, std::uint16_t buttons
     TDialogState st{&text, static_cast<std::uint8_t>(kind < 4 ? kind : std::uint8_t{mtInformation}),
                     buttons, DialogOwner()};
     const std::vector<WORD> tmpl = BuildTemplate();
-    const INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
+    const INT_PTR r = DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                               reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()),
                                               st.Owner, DialogProc, reinterpret_cast<LPARAM>(&st));
     // 0 and -1 are the system's "no dialog": every button and the close box end it with more.

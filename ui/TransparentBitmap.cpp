@@ -14,7 +14,7 @@ TTransparentBitmap::TTransparentBitmap(const char* resourceName) : Name(resource
 
 void TTransparentBitmap::Load() {
     win::UniqueGdiObject bitmap(
-        LoadImageA(GetModuleHandleA(nullptr), Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        LoadImageA(GetModuleHandleW(nullptr), Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap) return;
     BITMAP info{};
     if (!GetObjectA(bitmap.get(), sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)

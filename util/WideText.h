@@ -1,7 +1,7 @@
 // The one place where the setup's text meets Windows' text. Inside, every text is UTF-8 in a
-// std::string; Windows is called through its wide (UTF-16) functions, converted here. The
-// windows themselves are still ANSI, and two stored files stay in the system's ANSI code page
-// for the installed program, which reads them as ANSI: those conversions are here too.
+// std::string; Windows is called through its wide (UTF-16) functions, converted here. Two stored
+// files stay in the system's ANSI code page for the installed program, which reads them as ANSI:
+// those conversions are here too.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ inline std::string Narrow(const std::wstring& text) {
     return Narrow(text.data(), text.size());
 }
 
-// The system's ANSI code page (CP_ACP): what ANSI windows show and ANSI programs read.
+// The system's ANSI code page (CP_ACP): what ANSI programs read.
 // True when every character of text has its own form there (no replacement, no best fit).
 bool AnsiHolds(const std::string& text);
 // The code page's form; a character it cannot hold becomes its default character ("?").

@@ -87,21 +87,21 @@ TDirectoryListBox::TDirectoryListBox(HWND parent, int x, int y, int w, int h, in
     if (!OnChange) throw EInvalidArgument("the folder list needs its change handler");
     ui::RegisterChildClass(ClassName, WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
-    CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    CreateWindowExW(WS_EX_CONTROLPARENT, Widen(ClassName).c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                     this);
     if (!Wnd) throw EWindowNotCreated("the folder list cannot be created");
     ui::RememberLayout(Wnd, x, y, w, h);
     w = ui::Scale(w), h = ui::Scale(h);
-    Box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+    Box = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                               LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                           0, 0, w, h, Wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                          GetModuleHandleA(nullptr), nullptr);
+                          GetModuleHandleW(nullptr), nullptr);
     if (!Box) throw EWindowNotCreated("the folder list cannot be created");
-    SendMessageA(Box, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-    SendMessageA(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
+    SendMessageW(Box, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    SendMessageW(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
 }
 
 TDirectoryListBox::~TDirectoryListBox() {
@@ -171,19 +171,20 @@ void TDirectoryListBox::SwitchListDrive(char letter) {
     OnChange();
 }
 
-// The rows' paths are kept here, whole; the list box holds them as its ANSI window can (for
-// screen readers), which may have lost characters on the way.
+// The rows' paths are kept here, whole, as the setup's text; the list box holds them too, for
+// screen readers.
 void TDirectoryListBox::AddRow(int at, const std::string& path, TFileCtrlIcon icon) {
-    const LRESULT row = SendMessageA(Box, LB_INSERTSTRING, at,
-                                     reinterpret_cast<LPARAM>(ui::WindowText(path).c_str()));
+    const std::wstring text = Widen(path);
+    const LRESULT row =
+        SendMessageW(Box, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(text.c_str()));
     if (row < 0) return;
-    SendMessageA(Box, LB_SETITEMDATA, row, static_cast<LPARAM>(icon));
+    SendMessageW(Box, LB_SETITEMDATA, row, static_cast<LPARAM>(icon));
     RowPaths.insert(RowPaths.begin() + row, path);
 }
 
 void TDirectoryListBox::BuildFolderList() {
-    SendMessageA(Box, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(Box, LB_RESETCONTENT, 0, 0);
+    SendMessageW(Box, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(Box, LB_RESETCONTENT, 0, 0);
     RowPaths.clear();
 
     std::string root = DrivePart(Folder);
@@ -214,13 +215,13 @@ void TDirectoryListBox::BuildFolderList() {
     for (const std::string& name : SubfolderNames(Folder))
         AddRow(-1, parent + name, TFileCtrlIcon::ClosedFolder);
 
-    SendMessageA(Box, LB_SETCURSEL, openRow, 0);
-    SendMessageA(Box, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(Box, LB_SETCURSEL, openRow, 0);
+    SendMessageW(Box, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Box, nullptr, TRUE);
 }
 
 int TDirectoryListBox::RowCount() const {
-    return static_cast<int>(SendMessageA(Box, LB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Box, LB_GETCOUNT, 0, 0));
 }
 
 std::string TDirectoryListBox::RowPath(int row) const {
@@ -229,7 +230,7 @@ std::string TDirectoryListBox::RowPath(int row) const {
 }
 
 TFileCtrlIcon TDirectoryListBox::RowIcon(int row) const {
-    return static_cast<TFileCtrlIcon>(SendMessageA(Box, LB_GETITEMDATA, row, 0));
+    return static_cast<TFileCtrlIcon>(SendMessageW(Box, LB_GETITEMDATA, row, 0));
 }
 
 std::string TDirectoryListBox::RowText(int row) const {
@@ -252,7 +253,7 @@ int TDirectoryListBox::RowIndent(int row) const {
 }
 
 int TDirectoryListBox::SelectedRow() const {
-    return static_cast<int>(SendMessageA(Box, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Box, LB_GETCURSEL, 0, 0));
 }
 
 void TDirectoryListBox::DrawRow(const DRAWITEMSTRUCT& item) const {
@@ -268,13 +269,13 @@ void TDirectoryListBox::DrawRow(const DRAWITEMSTRUCT& item) const {
                                : OpenIcon;
         const int height = r.bottom - r.top;
         icon.Draw(dc, r.left + indent, r.top + (height - icon.Height()) / 2);
-        const std::string text = ui::WindowText(RowText(row));
+        const std::wstring text = Widen(RowText(row));
         const HGDIOBJ old = SelectObject(dc, Font);
         SIZE letter{};
-        GetTextExtentPoint32A(dc, "A", 1, &letter);
+        GetTextExtentPoint32W(dc, L"A", 1, &letter);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        TextOutA(dc, r.left + ui::Scale(IconWidth + 4) + indent, r.top + (height - letter.cy) / 2,
+        TextOutW(dc, r.left + ui::Scale(IconWidth + 4) + indent, r.top + (height - letter.cy) / 2,
                  text.c_str(), static_cast<int>(text.size()));
         SelectObject(dc, old);
     }
@@ -299,7 +300,7 @@ LRESULT TDirectoryListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case WM_SETFONT:
         Font = reinterpret_cast<HFONT>(wp);
-        if (Box) SendMessageA(Box, WM_SETFONT, wp, lp);
+        if (Box) SendMessageW(Box, WM_SETFONT, wp, lp);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(Font);
@@ -311,7 +312,7 @@ LRESULT TDirectoryListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ClosedIcon.Reload();
         SetWindowPos(Box, nullptr, 0, 0, client.right, client.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
+        SendMessageW(Box, LB_SETITEMHEIGHT, 0, ui::Scale(RowHeight));
         InvalidateRect(Box, nullptr, TRUE);
         return 0;
     }
@@ -322,22 +323,22 @@ LRESULT TDirectoryListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (Box) EnableWindow(Box, static_cast<BOOL>(wp));
         return 0;
     }
-    return DefWindowProcA(Wnd, msg, wp, lp);
+    return DefWindowProcW(Wnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TDirectoryListBox::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* created =
-            static_cast<TDirectoryListBox*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+            static_cast<TDirectoryListBox*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
         created->Wnd = wnd;
     }
-    auto* list = reinterpret_cast<TDirectoryListBox*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    auto* list = reinterpret_cast<TDirectoryListBox*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (msg == WM_NCDESTROY && list) {
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
         list->Wnd = nullptr;
         list->Box = nullptr;
     }
-    if (!list || !list->Wnd) return DefWindowProcA(wnd, msg, wp, lp);
+    if (!list || !list->Wnd) return DefWindowProcW(wnd, msg, wp, lp);
     return list->HandleMessage(msg, wp, lp);
 }

@@ -54,8 +54,8 @@ WNetGetConnectionWProc NetConnectionLookup() {
 int FontHeight(HWND wnd, HFONT font) {
     const HDC dc = GetDC(wnd);
     const HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(wnd, dc);
     return tm.tmHeight;
@@ -113,20 +113,20 @@ std::string NetworkText(char letter) {
 TDriveComboBox::TDriveComboBox(HWND parent, int x, int y, int w, int h, int id, HFONT font) {
     ui::RegisterChildClass(ClassName, WndProc);
     // Placed in the 96-dpi layout, like every control of the form.
-    CreateWindowExA(WS_EX_CONTROLPARENT, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    CreateWindowExW(WS_EX_CONTROLPARENT, Widen(ClassName).c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                     ui::Scale(x), ui::Scale(y), ui::Scale(w), ui::Scale(h), parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                     this);
     if (!Wnd) throw EWindowNotCreated("the drive box cannot be created");
     ui::RememberLayout(Wnd, x, y, w, h);
     w = ui::Scale(w), h = ui::Scale(h);
     // The drop-down part reaches below the box; the box itself is as high as its parent asked.
-    Combo = CreateWindowExA(0, "COMBOBOX", "",
+    Combo = CreateWindowExW(0, L"COMBOBOX", L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
                                 CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                             0, 0, w, h + 200, Wnd,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleA(nullptr), nullptr);
+                            GetModuleHandleW(nullptr), nullptr);
     if (!Combo) throw EWindowNotCreated("the drive box cannot be created");
     SetFont(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     BuildDriveList();
@@ -140,18 +140,18 @@ TDriveComboBox::~TDriveComboBox() {
 
 void TDriveComboBox::SetFont(HFONT font) {
     Font = font;
-    SendMessageA(Combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(Combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Rows: the font's height and a little air, never lower than the drive picture.
     const int rowHeight = std::max(FontHeight(Combo, font) + ui::Scale(4), FixedIcon.Height());
-    SendMessageA(Combo, CB_SETITEMHEIGHT, 0, rowHeight);
+    SendMessageW(Combo, CB_SETITEMHEIGHT, 0, rowHeight);
     // The closed box keeps the height its parent gave the control.
     RECT box{}, client{};
     GetWindowRect(Combo, &box);
     GetClientRect(Wnd, &client);
     const int frame = (box.bottom - box.top) -
-                      static_cast<int>(SendMessageA(Combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+                      static_cast<int>(SendMessageW(Combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
     const int field = client.bottom - frame;
-    if (field > 0) SendMessageA(Combo, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    if (field > 0) SendMessageW(Combo, CB_SETITEMHEIGHT, WPARAM(-1), field);
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
@@ -161,7 +161,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
 }
 
 void TDriveComboBox::BuildDriveList() {
-    SendMessageA(Combo, CB_RESETCONTENT, 0, 0);
+    SendMessageW(Combo, CB_RESETCONTENT, 0, 0);
     Mask = GetLogicalDrives();
     // A: and B: are floppy drives that nobody installs to and that would make the drive
     // light blink on every look.
@@ -174,10 +174,10 @@ void TDriveComboBox::BuildDriveList() {
         const std::string text = type == DRIVE_REMOTE ? NetworkText(letter) : VolumeText(letter);
         const TFileCtrlIcon icon =
             IsRemovableDrive(root) ? TFileCtrlIcon::RemovableDrive : TFileCtrlIcon::FixedDrive;
-        const std::string entry = ui::WindowText(std::string{letter} + ": " + text);
+        const std::wstring entry = Widen(std::string{letter} + ": " + text);
         const LRESULT at =
-            SendMessageA(Combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-        if (at >= 0) SendMessageA(Combo, CB_SETITEMDATA, at, static_cast<LPARAM>(icon));
+            SendMessageW(Combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        if (at >= 0) SendMessageW(Combo, CB_SETITEMDATA, at, static_cast<LPARAM>(icon));
     }
 }
 
@@ -187,7 +187,7 @@ void TDriveComboBox::SelectDrive(char letter) {
     for (int i = 0; i < EntryCount(); ++i) {
         const std::string text = EntryText(i);
         if (text.size() >= 2 && Upper(text[0]) == Upper(Drive) && text[1] == ':') {
-            SendMessageA(Combo, CB_SETCURSEL, i, 0);
+            SendMessageW(Combo, CB_SETCURSEL, i, 0);
             break;
         }
     }
@@ -195,25 +195,25 @@ void TDriveComboBox::SelectDrive(char letter) {
 }
 
 int TDriveComboBox::EntryCount() const {
-    return static_cast<int>(SendMessageA(Combo, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Combo, CB_GETCOUNT, 0, 0));
 }
 
 std::string TDriveComboBox::EntryText(int index) const {
-    const LRESULT length = SendMessageA(Combo, CB_GETLBTEXTLEN, index, 0);
+    const LRESULT length = SendMessageW(Combo, CB_GETLBTEXTLEN, index, 0);
     if (length < 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const LRESULT got =
-        SendMessageA(Combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+        SendMessageW(Combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return ui::FromWindowText(text);
+    return Narrow(text);
 }
 
 TFileCtrlIcon TDriveComboBox::EntryIcon(int index) const {
-    return static_cast<TFileCtrlIcon>(SendMessageA(Combo, CB_GETITEMDATA, index, 0));
+    return static_cast<TFileCtrlIcon>(SendMessageW(Combo, CB_GETITEMDATA, index, 0));
 }
 
 int TDriveComboBox::SelectedEntry() const {
-    return static_cast<int>(SendMessageA(Combo, CB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Combo, CB_GETCURSEL, 0, 0));
 }
 
 std::string TDriveComboBox::ShownText() const {
@@ -224,10 +224,10 @@ std::string TDriveComboBox::ShownText() const {
 void TDriveComboBox::SelectEntryByText(const std::string& text) {
     for (int i = 0; i < EntryCount(); ++i)
         if (EqualNoCase(EntryText(i), text)) {
-            SendMessageA(Combo, CB_SETCURSEL, i, 0);
+            SendMessageW(Combo, CB_SETCURSEL, i, 0);
             return;
         }
-    SendMessageA(Combo, CB_SETCURSEL, WPARAM(-1), 0);
+    SendMessageW(Combo, CB_SETCURSEL, WPARAM(-1), 0);
 }
 
 void TDriveComboBox::DrawEntry(const DRAWITEMSTRUCT& item) const {
@@ -236,7 +236,7 @@ void TDriveComboBox::DrawEntry(const DRAWITEMSTRUCT& item) const {
     // Window colours also for the selected entry: the box shows a drive, not a highlight.
     FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
     if (item.itemID != UINT(-1)) {
-        const std::string text = EntryText(static_cast<int>(item.itemID));
+        const std::wstring text = Widen(EntryText(static_cast<int>(item.itemID)));
         const auto& icon = static_cast<TFileCtrlIcon>(item.itemData) ==
                                    TFileCtrlIcon::RemovableDrive
                                ? RemovableIcon
@@ -248,8 +248,7 @@ void TDriveComboBox::DrawEntry(const DRAWITEMSTRUCT& item) const {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT textRect{r.left + ui::Scale(2 + IconGap) + icon.Width(), r.top, r.right, r.bottom};
         // "&" in a label is a letter here, not an accelerator mark.
-        const std::string shown = ui::WindowText(text);
-        DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         SelectObject(dc, old);
     }
@@ -293,22 +292,22 @@ LRESULT TDriveComboBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (Combo) EnableWindow(Combo, static_cast<BOOL>(wp));
         return 0;
     }
-    return DefWindowProcA(Wnd, msg, wp, lp);
+    return DefWindowProcW(Wnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TDriveComboBox::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* created =
-            static_cast<TDriveComboBox*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+            static_cast<TDriveComboBox*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
         created->Wnd = wnd;
     }
-    auto* box = reinterpret_cast<TDriveComboBox*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    auto* box = reinterpret_cast<TDriveComboBox*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (msg == WM_NCDESTROY && box) {
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
         box->Wnd = nullptr;
         box->Combo = nullptr;
     }
-    if (!box || !box->Wnd) return DefWindowProcA(wnd, msg, wp, lp);
+    if (!box || !box->Wnd) return DefWindowProcW(wnd, msg, wp, lp);
     return box->HandleMessage(msg, wp, lp);
 }

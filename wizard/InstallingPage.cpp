@@ -32,7 +32,7 @@ class TFormWizardSide : public TInstallWizardSide {
 
     void ShowProgress(std::int32_t progress, std::uint8_t component) override {
         const auto& c = Form.Controls;
-        SendMessageA(c.InstallingProgressBar, PBM_SETPOS, static_cast<WPARAM>(progress), 0);
+        SendMessageW(c.InstallingProgressBar, PBM_SETPOS, static_cast<WPARAM>(progress), 0);
         if (component >= ResConst::ComponentCount) return;
         const std::string caption = LabelText(ResConst::ComponentNames[component]);
         if (ui::GetText(c.InstallingLbl2) == caption) return;
@@ -73,7 +73,7 @@ void TInstallingPage::StartCopying() {
     Results.emplace(choices, ChosenComponentsBytes(Form.Files, choices.SelectedComponents));
     // A side file that failed is told in the diagnostic log; the wizard goes on regardless.
     BuildInstallPlan(choices, Form.Files);
-    SendMessageA(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
+    SendMessageW(Form.Controls.InstallingProgressBar, PBM_SETRANGE32, 0, Form.Files.TotalSize());
     InstallThreadStatus.State.store(Running);
     try {
         InstallThread = std::make_unique<TInstallThread>(Form.Files);

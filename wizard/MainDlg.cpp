@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <iterator>
 
 #include "product/Associations.h"
 #include "product/Choices.h"
@@ -45,9 +46,10 @@ constexpr DWORD FormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
 
 void RegisterFormClass(WNDPROC proc, HICON icon) {
-    WNDCLASSA wc{};
-    const HINSTANCE inst = GetModuleHandleA(nullptr);
-    if (GetClassInfoA(inst, Id::FormClassName, &wc)) return;
+    const std::wstring name = Widen(Id::FormClassName);
+    WNDCLASSW wc{};
+    const HINSTANCE inst = GetModuleHandleW(nullptr);
+    if (GetClassInfoW(inst, name.c_str(), &wc)) return;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = DLGWINDOWEXTRA; // the dialog manager keeps its state there
     wc.hInstance = inst;
@@ -55,8 +57,8 @@ void RegisterFormClass(WNDPROC proc, HICON icon) {
     wc.hIcon = icon;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = Id::FormClassName;
-    RegisterClassA(&wc);
+    wc.lpszClassName = name.c_str();
+    RegisterClassW(&wc);
 }
 
 // The platform's format routine run with the empty text: "%s" vanishes.
@@ -68,10 +70,10 @@ std::string FormatWithEmpty(const char* pattern) {
 }
 
 bool IsTicked(HWND box) {
-    return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 void SetTicked(HWND box, bool ticked) {
-    SendMessageA(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // Ends a suspension of the install log whatever way the scope is left.
@@ -86,10 +88,10 @@ struct TInstallLogSuspension {
 // itself: handed to the form, they press the default button and Cancel as everywhere else.
 void RouteDialogKeys(MSG& msg) {
     if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)) return;
-    char cls[16] = {};
-    GetClassNameA(msg.hwnd, cls, sizeof cls);
-    const LONG style = GetWindowLongA(msg.hwnd, GWL_STYLE);
-    if (lstrcmpiA(cls, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_READONLY))
+    wchar_t cls[16] = {};
+    GetClassNameW(msg.hwnd, cls, static_cast<int>(std::size(cls)));
+    const LONG style = GetWindowLongW(msg.hwnd, GWL_STYLE);
+    if (lstrcmpiW(cls, L"Edit") == 0 && (style & ES_MULTILINE) && (style & ES_READONLY))
         msg.hwnd = GetAncestor(msg.hwnd, GA_ROOT);
 }
 
@@ -97,7 +99,7 @@ void RouteDialogKeys(MSG& msg) {
 
 TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     // The application's icon, loaded once: the class's and the taskbar's.
-    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+    const HICON icon = LoadIconA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(1));
     RegisterFormClass(WndProc, icon);
     ui::RegisterPanelClass();
     LoadCommonControls();
@@ -107,11 +109,12 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
     const int w = frame.right - frame.left, h = frame.bottom - frame.top;
     RECT work{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    CreateWindowExA(FormExStyle, Id::FormClassName, ResConst::SetupTitle, FormStyle,
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CreateWindowExW(FormExStyle, Widen(Id::FormClassName).c_str(), Widen(ResConst::SetupTitle).c_str(),
+                    FormStyle,
                     work.left + (work.right - work.left - w) / 2,
                     work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr,
-                    GetModuleHandleA(nullptr), this);
+                    GetModuleHandleW(nullptr), this);
     if (!Wnd) throw EWindowNotCreated("the wizard window cannot be created");
     // An error out of the rest of the construction (a damaged payload, say) takes the window
     // with it: its procedure must not meet this object once it is gone, and nothing of the
@@ -124,12 +127,12 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
         }
     } destroyOnError{Wnd};
 
-    if (icon) SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (icon) SendMessageW(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 
     // Every child window costs a round trip to the window server: the frame and the welcome
     // page come now, the other pages when first entered or while the wizard waits for input.
     BuildWizardFrame(Wnd, Controls);
-    SendMessageA(Wnd, DM_SETDEFID, Id::NextBtn, 0);
+    SendMessageW(Wnd, DM_SETDEFID, Id::NextBtn, 0);
     for (std::uint8_t tag = 1; tag < Controls.PgCtrl.size(); ++tag)
         Controls.PgCtrl[tag].Tag = tag;
     BuildPage(0);
@@ -183,8 +186,7 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     switch (page) {
     case 0:
         BuildWizardPage(Controls, page);
-        SetWindowTextA(Controls.WelcomeLbl,
-                       ui::WithLineBreaks(FormatWithEmpty(T::Welcome)).c_str());
+        ui::PutText(Controls.WelcomeLbl, ui::WithLineBreaks(FormatWithEmpty(T::Welcome)));
         break;
     case 2: {
         DestDirPage.Build(sheet);
@@ -216,7 +218,7 @@ void TMainDlgForm::BuildPage(std::size_t page) {
         break;
     case 7:
         BuildWizardPage(Controls, page);
-        SetWindowTextA(Controls.FinishLbl, ui::WithLineBreaks(FormatWithEmpty(T::Finish)).c_str());
+        ui::PutText(Controls.FinishLbl, ui::WithLineBreaks(FormatWithEmpty(T::Finish)));
         SetTicked(Controls.FinishChkBx, Choices.Launch);
         break;
     default:
@@ -265,7 +267,7 @@ int TMainDlgForm::ShowModal() {
             if (canClose) break;
             ModalResult = ModalResultNone;
         }
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) { // someone asked the program to end: pass it on after closing
             PostQuitMessage(static_cast<int>(msg.wParam));
             ModalResult = ModalResultCancel;
@@ -273,9 +275,9 @@ int TMainDlgForm::ShowModal() {
         }
         if (got < 0) break;
         RouteDialogKeys(msg);
-        if (!IsDialogMessageA(Wnd, &msg)) {
+        if (!IsDialogMessageW(Wnd, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     ShowWindow(Wnd, SW_HIDE);
@@ -351,7 +353,7 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
     case 0:
         return true;
     case 1:
-        if (fromPage == 0 && GetWindowTextLengthA(Controls.LicenseMemo) == 0) {
+        if (fromPage == 0 && GetWindowTextLengthW(Controls.LicenseMemo) == 0) {
             if (IsMainProgramRunning()) {
                 MessageDlg(T::RunningInstance, mtInformation, mbOK);
                 return false;
@@ -390,8 +392,8 @@ bool TMainDlgForm::EnterPage(std::uint8_t fromPage, std::uint8_t& toPage, HWND& 
         }
         return true;
     case 6: {
-        const LRESULT max = SendMessageA(Controls.InstallingProgressBar, PBM_GETRANGE, FALSE, 0);
-        SendMessageA(Controls.InstallingProgressBar, PBM_SETPOS, static_cast<WPARAM>(max), 0);
+        const LRESULT max = SendMessageW(Controls.InstallingProgressBar, PBM_GETRANGE, FALSE, 0);
+        SendMessageW(Controls.InstallingProgressBar, PBM_SETPOS, static_cast<WPARAM>(max), 0);
         const auto ticked = AssocChecksFromExtensions(Choices.Extensions);
         for (std::size_t i = 0; i < Controls.AssocChkBx.size(); ++i)
             SetTicked(Controls.AssocChkBx[i], ticked[i]);
@@ -444,7 +446,7 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     }
     if (focus) {
         FocusOnForm = false;
-        SendMessageA(Wnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+        SendMessageW(Wnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     } else if (toPage == 0 || toPage == 5 || toPage == 7) {
         // These pages have no control to type into. The keyboard rests on the form itself, so
         // Enter means the default button and Esc Cancel, each only while it is enabled; left
@@ -455,8 +457,8 @@ void TMainDlgForm::GoToPage(std::uint8_t fromPage, std::uint8_t toPage) {
     if (focus == c.LicenseMemo) {
         // The dialog manager selects a focused edit's whole text; the licence is read from the
         // top instead.
-        SendMessageA(c.LicenseMemo, EM_SETSEL, 0, 0);
-        SendMessageA(c.LicenseMemo, EM_SCROLLCARET, 0, 0);
+        SendMessageW(c.LicenseMemo, EM_SETSEL, 0, 0);
+        SendMessageW(c.LicenseMemo, EM_SCROLLCARET, 0, 0);
     }
 
     if (toPage == 5) InstallingPage.StartCopying();
@@ -545,21 +547,21 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     }
-    return DefDlgProcA(Wnd, msg, wp, lp);
+    return DefDlgProcW(Wnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TMainDlgForm::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* created =
-            static_cast<TMainDlgForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+            static_cast<TMainDlgForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
         created->Wnd = wnd;
     }
-    auto* form = reinterpret_cast<TMainDlgForm*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    auto* form = reinterpret_cast<TMainDlgForm*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (msg == WM_NCDESTROY && form) {
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
         form->Wnd = nullptr;
     }
-    if (!form) return DefDlgProcA(wnd, msg, wp, lp);
+    if (!form) return DefDlgProcW(wnd, msg, wp, lp);
     return form->HandleMessage(msg, wp, lp);
 }

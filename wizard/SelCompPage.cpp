@@ -4,6 +4,7 @@
 #include "ui/Dpi.h"
 #include "ui/FormHelpers.h"
 #include "util/InstUtils.h"
+#include "util/WideText.h"
 #include "wizard/ControlIds.h"
 #include "wizard/MainDlg.h"
 #include "wizard/ResConst.h"
@@ -20,9 +21,9 @@ HWND NaturalLabel(HWND parent, const char* text, int x, int y, int id) {
     return label;
 }
 
-SIZE TextSize(HDC dc, const std::string& text) {
+SIZE TextSize(HDC dc, const std::wstring& text) {
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 
@@ -85,15 +86,15 @@ void TSelCompPage::UpdateDiskSpace() {
         states[static_cast<std::size_t>(row)] = SelCompLstBx->State(row);
     }
     const std::int32_t requiredBytes = RequiredSpace(sizes, states);
-    SetWindowTextA(SelCompDiskSpaceReqLbl2, SizeText(requiredBytes).c_str());
+    ui::PutText(SelCompDiskSpaceReqLbl2, SizeText(requiredBytes));
 
     std::int64_t available = 0;
     if (AvailableDiskSpace(Form.Choices.DestDir, available)) {
-        SetWindowTextA(SelCompDiskSpaceAvailLbl2, SizeText(available).c_str());
+        ui::PutText(SelCompDiskSpaceAvailLbl2, SizeText(available));
         EnableWindow(Form.Controls.NextBtn, available >= requiredBytes);
     } else {
         // Nothing tells whether it fits; copying will say so file by file and offer Retry.
-        SetWindowTextA(SelCompDiskSpaceAvailLbl2, T::UnknownSpace);
+        ui::PutText(SelCompDiskSpaceAvailLbl2, T::UnknownSpace);
         EnableWindow(Form.Controls.NextBtn, TRUE);
     }
 }
@@ -108,14 +109,15 @@ void TSelCompPage::SelCompLstBxDrawItem(HDC dc, int row, const RECT& rect, HBRUS
     if (Form.RowComponents[static_cast<std::size_t>(row)] == 0)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     const int height = rect.bottom - rect.top;
-    const std::string name = ResConst::ComponentNames[Form.RowComponents[static_cast<std::size_t>(row)]];
+    const std::wstring name =
+        Widen(ResConst::ComponentNames[Form.RowComponents[static_cast<std::size_t>(row)]]);
     const SIZE nameSize = TextSize(dc, name);
-    TextOutA(dc, rect.left + ui::Scale(2), rect.top + (height - nameSize.cy) / 2, name.c_str(),
+    TextOutW(dc, rect.left + ui::Scale(2), rect.top + (height - nameSize.cy) / 2, name.c_str(),
              static_cast<int>(name.size()));
-    const std::string size =
-        SizeText(RoundUpToCluster(SelCompLstBx->Data(row), ClusterSize));
+    const std::wstring size =
+        Widen(SizeText(RoundUpToCluster(SelCompLstBx->Data(row), ClusterSize)));
     const SIZE sizeSize = TextSize(dc, size);
-    TextOutA(dc, rect.right - sizeSize.cx - ui::Scale(2), rect.top + (height - sizeSize.cy) / 2,
+    TextOutW(dc, rect.right - sizeSize.cx - ui::Scale(2), rect.top + (height - sizeSize.cy) / 2,
              size.c_str(), static_cast<int>(size.size()));
 }
 

@@ -60,7 +60,7 @@ HWND WrappedLabel(HWND parent, const char* text, int x, int y, int w, int h, int
 // The picture at the display's scale: w × h of the 96-dpi layout.
 HBITMAP LoadBitmapResource(const char* name, int w, int h) {
     win::UniqueGdiObject original(
-        LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        LoadImageA(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     ui::ScaleBitmap(original, ui::Scale(w), ui::Scale(h));
     return static_cast<HBITMAP>(original.release());
 }
@@ -71,7 +71,7 @@ void ShowPicture(HWND img, win::UniqueGdiObject& picture, const char* name) {
     const RECT layout = ui::LayoutRect(img);
     win::UniqueGdiObject shown(
         LoadBitmapResource(name, layout.right - layout.left, layout.bottom - layout.top));
-    if (shown) SendMessageA(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.get()));
+    if (shown) SendMessageW(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.get()));
     picture = std::move(shown); // the former picture goes once it is no longer shown
     // The static sizes itself to the picture; the layout decides.
     ui::PlaceAtLayout(img);
@@ -85,15 +85,15 @@ HWND Image(HWND parent, win::UniqueGdiObject& picture, const char* name, int x, 
 }
 
 HFONT MakeTopFont() {
-    return CreateFontA(-ui::Scale(15), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontW(-ui::Scale(15), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, "Arial");
+                       DEFAULT_PITCH | FF_SWISS, L"Arial");
 }
 
 HFONT MakeInstallingFont() {
-    return CreateFontA(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontW(-ui::Scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
 // The component's name follows "Installing" with a gap, also where the font runs wider than
@@ -170,7 +170,7 @@ void BuildWizardPage(TWizardControls& c, std::size_t page) {
                                           ES_READONLY | ES_AUTOVSCROLL,
                                       12, 25, 345, 207, Id::LicenseMemo, WS_EX_CLIENTEDGE);
         c.LicenseChkBx = FittedCheckBox(p, T::LicenseAccept, 12, 237, 282, Id::LicenseChkBx);
-        SendMessageA(c.LicenseChkBx, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(c.LicenseChkBx, BM_SETCHECK, BST_CHECKED, 0);
         break;
     case 4:
         WrappedLabel(p, T::Ready, 11, 7, 345, 58, Id::StartLbl);
@@ -210,11 +210,11 @@ void RelayoutWizard(HWND form, TWizardControls& c, HFONT formerDefaultFont) {
     // former ones go once no label uses them.
     win::UniqueGdiObject formerTop(MakeTopFont()), formerInstalling;
     std::swap(formerTop, c.TopFont);
-    SendMessageA(c.TopLbl, WM_SETFONT, reinterpret_cast<WPARAM>(c.TopFont.get()), TRUE);
+    SendMessageW(c.TopLbl, WM_SETFONT, reinterpret_cast<WPARAM>(c.TopFont.get()), TRUE);
     if (c.InstallingLbl2) {
         formerInstalling.reset(MakeInstallingFont());
         std::swap(formerInstalling, c.InstallingFont);
-        SendMessageA(c.InstallingLbl2, WM_SETFONT, reinterpret_cast<WPARAM>(c.InstallingFont.get()),
+        SendMessageW(c.InstallingLbl2, WM_SETFONT, reinterpret_cast<WPARAM>(c.InstallingFont.get()),
                      TRUE);
     }
     ui::RelayoutChildren(form, formerDefaultFont);

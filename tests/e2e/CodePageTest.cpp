@@ -16,6 +16,8 @@
 
 #include "tests/e2e/Robot.h"
 #include "tests/e2e/WizardFixture.h"
+#include "tests/support/MountManager.h"
+#include "tests/support/TestFiles.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
 
@@ -206,27 +208,13 @@ class CodePages : public testing::Test {
     std::string Shared;
 };
 
-TEST_F(CodePages, SilentInstallPutsEveryFileInsideTheFolderAndLogsItInTheCodePage) {
-    const std::string dest = Row->Dest;
-    const std::string diagnostic = std::string("C:\\sarvello-codepage-") +
-                                   std::to_string(GetCurrentProcessId()) + ".log";
-    ASSERT_EQ(0u, RunSetup("/S \"/LOG=" + diagnostic + "\" /D=" + dest));
-
-    // Everything inside the folder, nothing beside it, no folder cut at a trail byte.
-    for (const char* name : {"mrv.exe", "License.txt", "Hyphenation.dat", "Install.log"})
-        EXPECT_TRUE(Exists(dest + "\\" + name)) << name;
-    EXPECT_EQ(std::vector<std::string>{dest.substr(std::string(Row->Parent).size() + 1)},
-              Entries(Row->Parent));
-    const std::vector<std::string> root = Entries("C:");
-    for (const std::string& name : root)
-        EXPECT_EQ(std::string::npos, name.find("mrv.exe")) << name;
-    EXPECT_EQ(dest, MainDir());
-
-    // "Install.log" in the code page, every line naming something that exists.
-    const std::vector<std::string> lines = Lines(ReadAll(dest + "\\Install.log"));
+// "Install.log" in the code page, every line naming something that exists: the destination as
+// it is where the code page holds it, else in short form.
+void ExpectInstallLogOf(const TCodePageRow& row, const std::vector<std::string>& lines) {
+    const std::string dest = row.Dest;
     ASSERT_FALSE(lines.empty());
     const std::string fileCopy = "File Copy: ";
-    if (Row->HeldByCodePage) {
+    if (row.HeldByCodePage) {
         EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
                                          Ansi(fileCopy + dest + "\\mrv.exe")));
         // The folders as ForceFolders was given them: the destination's with its separator.
@@ -243,6 +231,26 @@ TEST_F(CodePages, SilentInstallPutsEveryFileInsideTheFolderAndLogsItInTheCodePag
         }
         EXPECT_TRUE(mainProgram) << "no short-form line names " << dest << "\\mrv.exe";
     }
+}
+
+TEST_F(CodePages, SilentInstallPutsEveryFileInsideTheFolderAndLogsItInTheCodePage) {
+    const std::string dest = Row->Dest;
+    const std::string diagnostic = std::string("C:\\sarvello-codepage-") +
+                                   std::to_string(GetCurrentProcessId()) + ".log";
+    ASSERT_EQ(0u, RunSetup("/S \"/LOG=" + diagnostic + "\" /D=" + dest));
+
+    // Everything inside the folder, nothing beside it, no folder cut at a trail byte.
+    for (const char* name : {"mrv.exe", "License.txt", "Hyphenation.dat", "Install.log"})
+        EXPECT_TRUE(Exists(dest + "\\" + name)) << name;
+    EXPECT_EQ(std::vector<std::string>{dest.substr(std::string(Row->Parent).size() + 1)},
+              Entries(Row->Parent));
+    const std::vector<std::string> root = Entries("C:");
+    for (const std::string& name : root)
+        EXPECT_EQ(std::string::npos, name.find("mrv.exe")) << name;
+    EXPECT_EQ(dest, MainDir());
+
+    const std::vector<std::string> lines = Lines(ReadAll(dest + "\\Install.log"));
+    ExpectInstallLogOf(*Row, lines);
 
     // The diagnostic log in UTF-8 names the destination in full.
     const std::string diag = ReadAll(diagnostic);
@@ -259,14 +267,12 @@ TEST_F(CodePages, SilentInstallPutsEveryFileInsideTheFolderAndLogsItInTheCodePag
 }
 
 // The same destination typed into the destination page's edit, and picked in its folder list:
-// Next takes over the whole name. Only where the code page holds the destination (the 1252 run
-// leaves it out): the wizard's windows are ANSI windows, which show what the code page holds.
+// Next takes over the whole name, whether the code page holds it or not.
 class CodePageWizard : public CodePages {
   protected:
     void SetUp() override {
         CodePages::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Row->HeldByCodePage) << "the ANSI edit cannot show " << Row->Dest;
         ASSERT_TRUE(CreateDirectoryW(W(Row->Parent).c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW(W(Row->Dest).c_str(), nullptr));
         Setup = std::make_unique<robot::TProcess>(robot::SetupPath());
@@ -324,16 +330,23 @@ class CodePageWizard : public CodePages {
         PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
         PostMessageW(box, WM_LBUTTONUP, 0, point);
     }
+    // Types over the edit's whole text through the keyboard's path into the edit.
+    void TypeOver(const std::string& text) {
+        const HWND edit = Ctl(WizardIds::DestDirEdt);
+        ASSERT_TRUE(robot::WaitUntil([&] { return robot::FocusOf(Form) == edit; }))
+            << "the edit has not the keyboard";
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        robot::TypeText(Form, text);
+        ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == text; }, 5000)) << Edit();
+    }
     std::unique_ptr<robot::TProcess> Setup;
     HWND Form = nullptr;
 };
 
 TEST_F(CodePageWizard, TypedAndPickedDestinationsAreTakenOverWhole) {
     const std::string dest = Row->Dest;
-    // Typed, with the final separator that the page drops.
-    const std::wstring typed = W(dest + "\\");
-    SendMessageW(Ctl(WizardIds::DestDirEdt), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(typed.c_str()));
+    // Typed, with the final separator that the page drops, over the whole proposed text.
+    TypeOver(dest + "\\");
     Move(WizardIds::NextBtn, 3);
     Move(WizardIds::BackBtn, 2);
     EXPECT_EQ(dest, Edit());
@@ -348,6 +361,102 @@ TEST_F(CodePageWizard, TypedAndPickedDestinationsAreTakenOverWhole) {
     Move(WizardIds::NextBtn, 3);
     Move(WizardIds::BackBtn, 2);
     EXPECT_EQ(dest, Edit());
+}
+
+// Folders named in three scripts, of which a Western code page holds none: each listed under its
+// own name, in the order of the user's locale without regard to case, and picked exactly.
+TEST_F(CodePageWizard, FoldersInThreeScriptsAreListedSortedAndPickedExactly) {
+    const std::string dest = Row->Dest;
+    const std::vector<std::string> sorted = {"Αλφα", "Ωμέγα", "дача", "Дом", "鬼"};
+    for (const char* name : {"鬼", "Дом", "Ωμέγα", "дача", "Αλφα"})
+        ASSERT_TRUE(CreateDirectoryW(W(dest + "\\" + name).c_str(), nullptr)) << name;
+    ClickRowOf("C:\\");
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == "C:\\Sarvello"; }, 5000)) << Edit();
+    ClickRowOf(Row->Parent);
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == Row->Parent; }, 5000)) << Edit();
+    ClickRowOf(dest);
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest; }, 5000)) << Edit();
+
+    std::vector<std::string> subfolders;
+    for (const std::string& name : sorted)
+        subfolders.push_back(dest + "\\" + name);
+    const std::vector<std::string> rows = Rows();
+    ASSERT_GE(rows.size(), subfolders.size());
+    EXPECT_EQ(subfolders, std::vector<std::string>(rows.end() - static_cast<std::ptrdiff_t>(
+                                                                  subfolders.size()),
+                                                   rows.end()));
+    for (const std::string& name : {std::string("Ωμέγα"), std::string("鬼")}) {
+        ClickRowOf(dest + "\\" + name);
+        ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest + "\\" + name; }, 5000))
+            << Edit();
+        ClickRowOf(dest);
+        ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest; }, 5000)) << Edit();
+    }
+}
+
+// A drive whose label the code page cannot hold (Japanese on a Western system) is listed under its
+// label, in the box's form: the letter and the label in the case of the letter, in brackets.
+TEST_F(CodePageWizard, DriveLabelOutsideTheCodePageShowsInTheDriveBox) {
+    const std::string folder = std::string("C:\\sarvello-label-") +
+                               std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(W(folder).c_str(), nullptr));
+    struct TRemove {
+        std::string Folder;
+        ~TRemove() { DeleteTree(Folder); }
+    } remove{folder};
+    const std::string label = "Daten 日本語";
+    const HANDLE file = CreateFileW(W(folder + "\\.windows-label").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, label.data(), static_cast<DWORD>(label.size()), &written, nullptr);
+    CloseHandle(file);
+
+    const char letter = testsupport::FreeDriveLetter('F');
+    testsupport::TMountedDrive drive(letter, testsupport::UnixPath(folder),
+                                     testsupport::TDriveType::Fixed);
+    ASSERT_TRUE(drive.Mounted());
+    const std::string expected = std::string{static_cast<char>(letter | 0x20)} + ": [daten 日本語]";
+    const HWND box = GetDlgItem(Ctl(WizardIds::DestDirCmbBx), WizardIds::DestDirCmbBx);
+    std::vector<std::string> entries;
+    // The box follows the drives within a second or so.
+    ASSERT_TRUE(robot::WaitUntil([&] {
+        entries.clear();
+        const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[MAX_PATH] = {};
+            SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            entries.push_back(U(text));
+        }
+        return std::find(entries.begin(), entries.end(), expected) != entries.end();
+    })) << [&] {
+        std::string shown;
+        for (const std::string& e : entries)
+            shown += " [" + e + "]";
+        return "no entry " + expected + ":" + shown;
+    }();
+}
+
+// A destination typed through the edit, letter by letter, is where the wizard installs.
+TEST_F(CodePageWizard, TypedDestinationIsWhereTheWizardInstalls) {
+    const std::string dest = Row->Dest;
+    ASSERT_TRUE(RemoveDirectoryW(W(dest).c_str())) << "the setup makes the folder itself";
+    TypeOver(dest);
+    Move(WizardIds::NextBtn, 3);
+    Move(WizardIds::NextBtn, 4);
+    Move(WizardIds::NextBtn, 6); // through the copying, which moves on by itself
+    Move(WizardIds::NextBtn, 7);
+    const HWND launch = Ctl(WizardIds::FinishChkBx);
+    if (SendMessageW(launch, BM_GETCHECK, 0, 0) == BST_CHECKED) robot::Click(launch);
+    ASSERT_TRUE(robot::WaitUntil(
+        [&] { return SendMessageW(launch, BM_GETCHECK, 0, 0) != BST_CHECKED; }));
+    robot::Click(Ctl(WizardIds::NextBtn));
+    EXPECT_EQ(0u, Setup->WaitForExit(60000));
+
+    for (const char* name : {"mrv.exe", "License.txt", "Install.log"})
+        EXPECT_TRUE(Exists(dest + "\\" + name)) << name;
+    EXPECT_EQ(dest, MainDir());
+    ExpectInstallLogOf(*Row, Lines(ReadAll(dest + "\\Install.log")));
 }
 
 // The user's folders named outside every code page of the rows: "Ł" is in 1252 only, "鬼" in

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace robot {
 
@@ -25,11 +26,15 @@ void SetSetupPath(const std::string& path) {
 }
 
 std::string Text(HWND wnd) {
-    char buf[4096] = {};
+    wchar_t buf[4096] = {};
     if (wnd)
-        SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
+        SendMessageTimeoutW(wnd, WM_GETTEXT, std::size(buf), reinterpret_cast<LPARAM>(buf),
                             SMTO_ABORTIFHUNG, 5000, nullptr);
-    return buf;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, buf, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buf, -1, text.data(), n, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    return text;
 }
 
 namespace {
@@ -71,6 +76,19 @@ void PressKey(HWND wnd, WPARAM key) {
     if (!target) target = wnd;
     PostMessageA(target, WM_KEYDOWN, key, 1);
     PostMessageA(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void TypeText(HWND wnd, const std::string& text) {
+    HWND target = FocusOf(wnd);
+    if (!target) target = wnd;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    // A keyboard layout of the script types these units: the wide call leaves them as they are
+    // (through an ANSI message loop, a letter outside the code page would come as "?").
+    for (const wchar_t unit : wide)
+        PostMessageW(target, WM_CHAR, unit, 1);
 }
 
 void PressAlt(HWND wnd, char letter) {

@@ -23,6 +23,7 @@ template <typename Pred> bool WaitUntil(Pred pred, DWORD timeoutMs = 15000) {
     }
 }
 
+// The window's text in UTF-8, read through the wide call (what a Unicode window holds, whole).
 std::string Text(HWND wnd);
 // A descendant of parent with the control id, searched at every depth.
 HWND FindById(HWND parent, int id);
@@ -35,6 +36,9 @@ HWND FocusOf(HWND anyWindowOfTheThread);
 void Click(HWND button);
 // A key pressed on the focused control of the window's thread (as the keyboard would deliver).
 void PressKey(HWND anyWindowOfTheThread, WPARAM key);
+// Characters typed on the focused control of the window's thread, UTF-8 given, delivered as
+// UTF-16 units the way the keyboard of any script delivers them.
+void TypeText(HWND anyWindowOfTheThread, const std::string& text);
 // Alt+letter, for accelerators.
 void PressAlt(HWND anyWindowOfTheThread, char letter);
 

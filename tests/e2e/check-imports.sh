@@ -28,8 +28,8 @@ printf '%s\n' "$unknown" | while read -r dll name; do
 done
 exit 1
 # What the setup imports today (setup.exe of GCC 12.2 and MinGW-w64 10, LTO), one "dll function"
-# a line. Text reaches Windows through the wide (W) functions, the ANSI windows aside: the narrow
-# forms of file, folder, registry, command-line and message-box calls stay off the list.
+# a line. Text reaches Windows through the wide (W) functions, the windows' texts too: the narrow
+# forms of file, folder, registry, command-line, message-box and window calls stay off the list.
 : <<"END"
 ALLOWED
 advapi32.dll RegCloseKey
@@ -38,7 +38,7 @@ advapi32.dll RegQueryValueExW
 advapi32.dll RegSetValueExW
 gdi32.dll CreateCompatibleBitmap
 gdi32.dll CreateCompatibleDC
-gdi32.dll CreateFontA
+gdi32.dll CreateFontW
 gdi32.dll CreateSolidBrush
 gdi32.dll DeleteDC
 gdi32.dll DeleteObject
@@ -46,8 +46,8 @@ gdi32.dll GetDeviceCaps
 gdi32.dll GetObjectA
 gdi32.dll GetPixel
 gdi32.dll GetStockObject
-gdi32.dll GetTextExtentPoint32A
-gdi32.dll GetTextMetricsA
+gdi32.dll GetTextExtentPoint32W
+gdi32.dll GetTextMetricsW
 gdi32.dll SelectObject
 gdi32.dll SetBkColor
 gdi32.dll SetBkMode
@@ -55,7 +55,7 @@ gdi32.dll SetBrushOrgEx
 gdi32.dll SetStretchBltMode
 gdi32.dll SetTextColor
 gdi32.dll StretchBlt
-gdi32.dll TextOutA
+gdi32.dll TextOutW
 kernel32.dll CloseHandle
 kernel32.dll CompareStringW
 kernel32.dll CreateDirectoryW
@@ -92,6 +92,7 @@ kernel32.dll GetLastError
 kernel32.dll GetLocalTime
 kernel32.dll GetLogicalDrives
 kernel32.dll GetModuleHandleA
+kernel32.dll GetModuleHandleW
 kernel32.dll GetProcAddress
 kernel32.dll GetShortPathNameW
 kernel32.dll GetStartupInfoA
@@ -136,7 +137,7 @@ kernel32.dll WaitForMultipleObjects
 kernel32.dll WaitForSingleObject
 kernel32.dll WideCharToMultiByte
 kernel32.dll WriteFile
-kernel32.dll lstrcmpiA
+kernel32.dll lstrcmpiW
 msvcrt.dll __getmainargs
 msvcrt.dll __initenv
 msvcrt.dll __p__acmdln
@@ -180,19 +181,19 @@ ole32.dll OleUninitialize
 oleaut32.dll SysAllocString
 oleaut32.dll SysAllocStringLen
 user32.dll AdjustWindowRectEx
-user32.dll CallWindowProcA
+user32.dll CallWindowProcW
 user32.dll CharLowerBuffW
 user32.dll CharUpperBuffW
-user32.dll CreateWindowExA
-user32.dll DefDlgProcA
-user32.dll DefWindowProcA
+user32.dll CreateWindowExW
+user32.dll DefDlgProcW
+user32.dll DefWindowProcW
 user32.dll DestroyWindow
-user32.dll DialogBoxIndirectParamA
-user32.dll DispatchMessageA
+user32.dll DialogBoxIndirectParamW
+user32.dll DispatchMessageW
 user32.dll DrawEdge
 user32.dll DrawFocusRect
 user32.dll DrawFrameControl
-user32.dll DrawTextA
+user32.dll DrawTextW
 user32.dll EnableWindow
 user32.dll EndDialog
 user32.dll EnumChildWindows
@@ -201,26 +202,27 @@ user32.dll EnumWindows
 user32.dll FillRect
 user32.dll GetActiveWindow
 user32.dll GetAncestor
-user32.dll GetClassInfoA
-user32.dll GetClassNameA
+user32.dll GetClassInfoW
+user32.dll GetClassNameW
 user32.dll GetClientRect
 user32.dll GetDC
 user32.dll GetDlgCtrlID
 user32.dll GetDlgItem
 user32.dll GetFocus
-user32.dll GetMessageA
+user32.dll GetMessageW
 user32.dll GetParent
 user32.dll GetPropA
+user32.dll GetPropW
 user32.dll GetSysColor
 user32.dll GetSysColorBrush
 user32.dll GetSystemMetrics
-user32.dll GetWindowLongA
+user32.dll GetWindowLongW
 user32.dll GetWindowRect
-user32.dll GetWindowTextA
-user32.dll GetWindowTextLengthA
+user32.dll GetWindowTextLengthW
+user32.dll GetWindowTextW
 user32.dll InvalidateRect
 user32.dll IsChild
-user32.dll IsDialogMessageA
+user32.dll IsDialogMessageW
 user32.dll IsIconic
 user32.dll IsWindowEnabled
 user32.dll IsWindowVisible
@@ -230,25 +232,24 @@ user32.dll LoadIconA
 user32.dll LoadImageA
 user32.dll MapWindowPoints
 user32.dll MessageBoxW
-user32.dll PostMessageA
+user32.dll PostMessageW
 user32.dll PostQuitMessage
 user32.dll PtInRect
-user32.dll RegisterClassA
+user32.dll RegisterClassW
 user32.dll ReleaseDC
-user32.dll RemovePropA
+user32.dll RemovePropW
 user32.dll ScreenToClient
-user32.dll SendMessageA
 user32.dll SendMessageW
 user32.dll SetCursor
 user32.dll SetFocus
 user32.dll SetForegroundWindow
-user32.dll SetPropA
+user32.dll SetPropW
 user32.dll SetTimer
-user32.dll SetWindowLongA
+user32.dll SetWindowLongW
 user32.dll SetWindowPos
-user32.dll SetWindowTextA
+user32.dll SetWindowTextW
 user32.dll ShowWindow
-user32.dll SystemParametersInfoA
+user32.dll SystemParametersInfoW
 user32.dll TranslateMessage
 user32.dll UpdateWindow
 user32.dll WaitForInputIdle
