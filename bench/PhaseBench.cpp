@@ -2,7 +2,8 @@
 // makes the silent run's calls in the silent run's order, in this process, and takes the time of
 // each phase: payload ready (inflated on its helper thread while OLE and the shell start and the
 // running program is looked for), choices (saved choices, switches, destination, disk space),
-// plan, copy, association command, shortcuts, "Update.log", the installed size, choices and
+// plan, copy, association command started, shortcuts made meanwhile, what is left of the wait
+// for the command, "Update.log", the installed size, choices and
 // uninstall entry, "Install.log", temporary files. Each round installs every component into a
 // fresh folder below ROOT, once as a first installation (the shared data folder removed before)
 // and once as a reinstall (what the first left kept). Prints medians per phase and mode; what
@@ -39,9 +40,18 @@
 namespace {
 
 const char* const PhaseNames[] = {
-    "payload ready",       "choices",  "plan",       "copy",          "association command",
-    "shortcuts",           "Update.log", "installed size", "choices and uninstall entry",
-    "Install.log",         "temporary files",
+    "payload ready",
+    "choices",
+    "plan",
+    "copy",
+    "association command",
+    "shortcuts",
+    "association wait",
+    "Update.log",
+    "installed size",
+    "choices and uninstall entry",
+    "Install.log",
+    "temporary files",
 };
 constexpr std::size_t PhaseCount = sizeof PhaseNames / sizeof PhaseNames[0];
 using TPhases = std::vector<double>;
@@ -115,19 +125,24 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
     if (!side.Ended || side.Failed) return false;
     next();
 
-    // AssociateAndCreateShortcuts in two parts: the command, then the shortcuts.
+    // AssociateAndCreateShortcuts in three parts: the command started, the shortcuts made
+    // meanwhile, then what is left of the wait for the command.
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    StartProgram(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
-                 "starting the association command");
-    next();
-    const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
-    for (const auto& place : {std::pair{CsidlCommonPrograms, CsidlPrograms},
-                              std::pair{CsidlCommonDesktopDirectory, CsidlDesktopDirectory}}) {
-        const std::string chosen = GetShellFolder(place.first);
-        const std::string other = GetShellFolder(place.second);
-        const std::string link = JoinPath(chosen, ShortcutFileName);
-        if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) return false;
-        DeleteFileText(JoinPath(other, ShortcutFileName));
+    {
+        const TStartedProgram association(
+            AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+            "starting the association command");
+        next();
+        const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
+        for (const auto& place : {std::pair{CsidlCommonPrograms, CsidlPrograms},
+                                  std::pair{CsidlCommonDesktopDirectory, CsidlDesktopDirectory}}) {
+            const std::string chosen = GetShellFolder(place.first);
+            const std::string other = GetShellFolder(place.second);
+            const std::string link = JoinPath(chosen, ShortcutFileName);
+            if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) return false;
+            DeleteFileText(JoinPath(other, ShortcutFileName));
+        }
+        next();
     }
     next();
 

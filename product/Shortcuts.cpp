@@ -80,8 +80,12 @@ bool CreateShortcut(const std::string& path, const std::string& target,
 bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
     if (IsPortable(choices.DestDir)) return true;
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    bool done = StartProgram(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
-                             "starting the association command");
+    // The shortcuts are made while the main program registers the document types; it is
+    // waited for as this function ends, so that what follows (the launch, the exit code) comes
+    // after the registration.
+    const TStartedProgram association(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+                                      "starting the association command");
+    bool done = association.Started();
 
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const TShortcutPlace& place : ShortcutPlaces) {

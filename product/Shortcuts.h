@@ -19,8 +19,10 @@ bool CreateShortcut(const std::string& path, const std::string& target,
 
 // Outside portable mode: Extensions rebuilt from the boxes, the association command started,
 // and a shortcut in the Programs menu and on the desktop of the chosen scope; the other
-// scope's one is deleted once the chosen one was saved. False when the command could not be
-// started or a shortcut not saved (each told in the diagnostic log); the rest is done anyway.
+// scope's one is deleted once the chosen one was saved. Returns once the association command
+// is ready for input or has ended (at most 30 s from its start). False when the command could
+// not be started or a shortcut not saved (each told in the diagnostic log); the rest is done
+// anyway.
 bool AssociateAndCreateShortcuts(TWizardChoices& choices,
                                  const TShellFolderLookup& shellFolder = SystemShellFolders());
 

@@ -74,11 +74,30 @@ double GetFileWriteDate(const std::string& fileName);
 // Without a final backslash; empty when the shell has no such folder.
 std::string GetShellFolder(int csidl);
 
-// Starts a program as WinExec does (shown, waiting until it is ready for input, at most 30 s),
-// through the wide call. The command line begins with the quoted program path; an ANSI program
-// reads its command line in the system's code page, so a path the code page cannot hold is
-// passed in its short (8.3) form where the volume has one. False when it could not be started;
-// the diagnostic log then names what ("starting the main program") and the system's reason.
+// A program started as WinExec starts it (shown), through the wide call, and waited for as
+// WinExec waits (until it is ready for input or has ended, at most 30 s from its start) when
+// its owner goes: whatever the owner's scope does meanwhile runs beside the program's start-up,
+// and nothing after the scope can find the program unready or forget the wait. The command line
+// begins with the quoted program path; an ANSI program reads its command line in the system's
+// code page, so a path the code page cannot hold is passed in its short (8.3) form where the
+// volume has one. When it could not be started, Started() is false and the diagnostic log
+// names what ("starting the main program") and the system's reason.
+class TStartedProgram {
+  public:
+    TStartedProgram(const std::string& commandLine, const std::string& what);
+    ~TStartedProgram();
+    TStartedProgram(const TStartedProgram&) = delete;
+    TStartedProgram& operator=(const TStartedProgram&) = delete;
+
+    bool Started() const { return Process != nullptr; }
+
+  private:
+    void* Process = nullptr;
+    unsigned long StartTick = 0;
+};
+
+// Starts a program and waits for it as above before returning; false when it could not be
+// started.
 bool StartProgram(const std::string& commandLine, const std::string& what);
 
 // Program start and end: safe DLL search, OLE, and the shell-folder lookup.

@@ -1,7 +1,6 @@
 // Starting the installed program: the association request and the launch.
 #include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
-#include "util/ScopedWin.h"
 #include "util/WideText.h"
 
 #include <windows.h>
@@ -25,7 +24,7 @@ std::string AnsiReadableCommandLine(const std::string& commandLine) {
 
 } // namespace
 
-bool StartProgram(const std::string& commandLine, const std::string& what) {
+TStartedProgram::TStartedProgram(const std::string& commandLine, const std::string& what) {
     // CreateProcessW may write into its command line.
     std::wstring line = Widen(AnsiReadableCommandLine(commandLine));
     line.push_back(L'\0');
@@ -39,10 +38,22 @@ bool StartProgram(const std::string& commandLine, const std::string& what) {
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
                         nullptr, nullptr, &startup, &process)) {
         DiagnosticFailure(what + " " + commandLine, GetLastError());
-        return false;
+        return;
     }
-    const win::UniqueHandle thread(process.hThread);
-    const win::UniqueHandle program(process.hProcess);
-    WaitForInputIdle(program.get(), InputIdleTimeout);
-    return true;
+    CloseHandle(process.hThread);
+    Process = process.hProcess;
+    StartTick = GetTickCount();
+}
+
+TStartedProgram::~TStartedProgram() {
+    if (!Process) return;
+    // WinExec's limit, counted from the start: the time the owner spent meanwhile is part of it.
+    const DWORD waited = GetTickCount() - StartTick;
+    WaitForInputIdle(Process, waited < InputIdleTimeout ? InputIdleTimeout - waited : 0);
+    CloseHandle(Process);
+}
+
+bool StartProgram(const std::string& commandLine, const std::string& what) {
+    const TStartedProgram program(commandLine, what);
+    return program.Started();
 }

@@ -271,7 +271,10 @@ void ExpectDefaultInstallation(SilentSetup& f, const std::string& dest, DWORD co
     EXPECT_EQ(link, LinkText(f.Links[0]));
     EXPECT_EQ(link, LinkText(f.Links[1]));
     EXPECT_EQ("<none>", LinkText(f.Links[2]));
-    // The association command, and no launch.
+    // The association command, and no launch; the setup waited for the command before it
+    // ended, so its line is there already.
+    EXPECT_EQ("\"" + program + "\" -assoc mevo_cod\r\n",
+              testsupport::ReadBytes(dest + "\\mrv-commands.log"));
     EXPECT_EQ(std::vector<std::string>{"\"" + program + "\" -assoc mevo_cod"}, StandInCommands(dest));
 }
 

@@ -14,6 +14,7 @@
 #include "util/ScopedWin.h"
 
 #include "tests/support/TestImmutable.h"
+#include "tests/support/TestProcesses.h"
 
 using namespace product_test;
 
@@ -195,6 +196,11 @@ TEST_F(ShortcutsTest, TheMainProgramReceivesTheAssociationAndLaunchCommands) {
     choices_.AssocChecked = AssocChecksFromExtensions("DA");
     AssociateAndCreateShortcuts(choices_, shell);
     EXPECT_EQ("AD", choices_.Extensions);
+    // Returned only once the command was ready or had ended (the stand-in ends once it has
+    // written its line): the registration is done before anything after it, read without
+    // waiting.
+    EXPECT_TRUE(testsupport::ProcessesOfImage(dest_ + "\\mrv.exe").empty());
+    EXPECT_EQ(program + " -assoc mevo_rtf_docx\r\n", ReadFileBytes(dest_ + "\\mrv-commands.log"));
     EXPECT_EQ(std::vector<std::string>{program + " -assoc mevo_rtf_docx"},
               WaitForStandInLines(dest_, 1));
     EndStandIns(dest_);
