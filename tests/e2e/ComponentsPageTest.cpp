@@ -145,15 +145,17 @@ TEST_F(ComponentsPage, RowsShowTheComponentsAndFlipByClickAndSpaceButTheMainProg
     EXPECT_EQ(SizeText(all), Required());
 
     // Down the list by keyboard, Space on each: only the main program is left.
+    // Keys are posted: a sent message can overtake them, so each step waits for its own effect.
     for (int row = 2; row < 6; ++row) {
         PressKey(Form, VK_DOWN);
-        Settle();
-        EXPECT_EQ(row, SendMessageA(List(), LB_GETCURSEL, 0, 0));
+        EXPECT_TRUE(WaitUntil([&] { return SendMessageA(List(), LB_GETCURSEL, 0, 0) == row; }))
+            << "row " << row << " not selected; selected "
+            << SendMessageA(List(), LB_GETCURSEL, 0, 0);
         PressKey(Form, VK_SPACE);
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return State(row) == 0; })) << "row " << row << " not flipped";
     }
     ClickCheck(1);
-    Settle();
+    EXPECT_TRUE(WaitUntil([&] { return States() == std::array<int, 6>{2, 0, 0, 0, 0, 0}; }));
     EXPECT_EQ((std::array<int, 6>{2, 0, 0, 0, 0, 0}), States());
     EXPECT_EQ(SizeText(expected[0]), Required());
 
