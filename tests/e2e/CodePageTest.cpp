@@ -315,6 +315,17 @@ class CodePageWizard : public CodePages {
         return rows;
     }
     // A click on the row that shows the path, as the mouse gives it.
+    // The drive's row, the parent's row below it, then the destination's row, each taken into
+    // the edit exactly.
+    void PickThroughTheList(const std::string& dest) {
+    ClickRowOf("C:\\");
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == "C:\\Sarvello"; }, 5000)) << Edit();
+    ClickRowOf(Row->Parent);
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == Row->Parent; }, 5000)) << Edit();
+    ClickRowOf(dest);
+    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest; }, 5000)) << Edit();
+    }
+
     void ClickRowOf(const std::string& path) {
         const std::vector<std::string> rows = Rows();
         const auto at = std::find(rows.begin(), rows.end(), path);
@@ -351,13 +362,8 @@ TEST_F(CodePageWizard, TypedAndPickedDestinationsAreTakenOverWhole) {
     Move(WizardIds::BackBtn, 2);
     EXPECT_EQ(dest, Edit());
 
-    // Picked: the drive's row, the parent's row below it, then the destination's row.
-    ClickRowOf("C:\\");
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == "C:\\Sarvello"; }, 5000)) << Edit();
-    ClickRowOf(Row->Parent);
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == Row->Parent; }, 5000)) << Edit();
-    ClickRowOf(dest);
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest; }, 5000)) << Edit();
+    // Picked through the folder list.
+    ASSERT_NO_FATAL_FAILURE(PickThroughTheList(dest));
     Move(WizardIds::NextBtn, 3);
     Move(WizardIds::BackBtn, 2);
     EXPECT_EQ(dest, Edit());
@@ -370,12 +376,7 @@ TEST_F(CodePageWizard, FoldersInThreeScriptsAreListedSortedAndPickedExactly) {
     const std::vector<std::string> sorted = {"Αλφα", "Ωμέγα", "дача", "Дом", "鬼"};
     for (const char* name : {"鬼", "Дом", "Ωμέγα", "дача", "Αλφα"})
         ASSERT_TRUE(CreateDirectoryW(W(dest + "\\" + name).c_str(), nullptr)) << name;
-    ClickRowOf("C:\\");
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == "C:\\Sarvello"; }, 5000)) << Edit();
-    ClickRowOf(Row->Parent);
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == Row->Parent; }, 5000)) << Edit();
-    ClickRowOf(dest);
-    ASSERT_TRUE(robot::WaitUntil([&] { return Edit() == dest; }, 5000)) << Edit();
+    ASSERT_NO_FATAL_FAILURE(PickThroughTheList(dest));
 
     std::vector<std::string> subfolders;
     for (const std::string& name : sorted)
