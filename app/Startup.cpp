@@ -32,9 +32,11 @@ struct TShellLifetime {
 // The wizard: one reference, released by shutdown before the payload archive.
 std::unique_ptr<TMainDlgForm> MainDlgForm;
 
-// Startup step 5 and shutdown step 3: the global AttachedFiles. The payload inflates on a
-// helper thread while the wizard builds its windows; the wizard's construction joins it before
-// it reads the choices, so a damaged payload still stops the setup before anything is shown.
+// Startup step 5 and shutdown step 3: the global AttachedFiles. The payload is held against its
+// fingerprint and inflates on a helper thread while the wizard builds its windows; the wizard's
+// construction waits for the fingerprint before it reads the choices, so a damaged payload
+// still stops the setup before anything is shown, and the pages after the welcome page wait
+// for the inflate.
 void OpenPayload() {
     AttachedFiles = new TAttachedFiles(InBackground);
 }
@@ -74,7 +76,8 @@ int RunInteractiveSetup() {
         return 0;
     }
     // The payload begins to inflate on its helper thread before the shell starts, so that the
-    // two run side by side; the wizard's construction waits for it before anything is shown.
+    // two run side by side; the wizard's construction waits for its fingerprint before anything
+    // is shown, and its pages after the welcome page for the inflate.
     // Nothing on that thread loads a library: a library loaded there while this thread starts
     // the shell and the window system can deadlock the two.
     std::optional<TShellLifetime> shell;
@@ -83,6 +86,9 @@ int RunInteractiveSetup() {
         shell.emplace();
         return RunStartedSetup();
     } catch (const EPayloadDamaged& e) {
+        // Found after the wizard showed, it takes the wizard away first: the message is all
+        // the user sees.
+        MainDlgForm.reset();
         ShowMessageBox(nullptr, e.what(), ResConst::SetupTitle, MB_OK | MB_ICONERROR);
     } catch (const std::exception& e) {
         ui::ShowErrorReport(e);

@@ -44,9 +44,10 @@ class TAttachedFiles {
   public:
     // Opens the resource "FILES" of type "FILES" of this executable.
     TAttachedFiles();
-    // The same, inflating and indexing on a helper thread while the caller goes on (start-up
-    // builds the wizard's windows meanwhile). Nothing of the payload may be read before
-    // WaitLoaded has returned.
+    // The same, on a helper thread while the caller goes on (start-up builds the wizard's
+    // windows meanwhile): first the stream is held against the fingerprint the build stored
+    // beside it (WaitVerified), then it inflates and is indexed (WaitLoaded). Nothing of the
+    // payload may be read before WaitLoaded has returned.
     explicit TAttachedFiles(TInBackground);
     // From a zlib stream held by the caller (tests, tools); only the inflated copy is kept.
     TAttachedFiles(const std::uint8_t* compressed, std::size_t count);
@@ -60,6 +61,10 @@ class TAttachedFiles {
     // Joins a load on the helper thread and raises what it raised (EPayloadDamaged, out of
     // memory), at every call. Returns at once for an archive loaded by its constructor.
     void WaitLoaded();
+    // Waits until the stream has been held against its fingerprint, not for the inflate; raises
+    // EPayloadDamaged, at every call, when they differ. An archive made from a caller's stream
+    // has no fingerprint and passes at once (WaitLoaded still says whether it inflates).
+    void WaitVerified();
 
     // Writes one entry (looked up by name when entry is null) to target; asks Abort/Retry/Ignore
     // when it cannot. False only when the user chose Abort.
@@ -93,14 +98,22 @@ class TAttachedFiles {
     bool PublicPrefixKnown = false;
     void Load(const std::uint8_t* compressed, std::size_t count);
     void StartLoading(const std::uint8_t* compressed, std::size_t count);
+    void Verify();
     friend struct TBackgroundLoad; // the helper thread's body
 
     // The folder of the last file written: it exists (ExtractFile runs on one thread at a time).
     std::string KnownFolder;
-    // The load on the helper thread: its stream, its thread (a Win32 handle) and its error.
+    // The load on the helper thread: its stream and fingerprint (none for a caller's stream),
+    // its thread (a Win32 handle), the event it sets once the fingerprint is checked, and the
+    // errors of the two steps (each written before the thread signals or ends).
     const std::uint8_t* Compressed = nullptr;
     std::size_t CompressedCount = 0;
+    const std::uint8_t* Fingerprint = nullptr;
+    std::size_t FingerprintCount = 0;
+    bool FingerprintRequired = false;
     void* Loader = nullptr;
+    void* VerifiedEvent = nullptr;
+    std::exception_ptr VerifyError;
     std::exception_ptr LoadError;
     // Runs attempt (0 or the Windows error that stopped it) until it succeeds or the user's
     // answer to Abort/Retry/Ignore ends it; logs the written target.

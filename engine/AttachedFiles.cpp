@@ -14,17 +14,25 @@ TAttachedFiles* AttachedFiles = nullptr;
 
 namespace {
 
-// The payload resource of this executable: read only, part of the loaded image, never copied
-// and never released.
-const std::uint8_t* PayloadResource(std::size_t& count) {
-    HRSRC resource = FindResourceW(nullptr, L"FILES", L"FILES");
-    if (!resource) throw EPayloadDamaged(Payload::DamagedMessage("it carries no product files"));
+// A resource of type "FILES" of this executable: read only, part of the loaded image, never
+// copied and never released; null when it is missing or empty.
+const std::uint8_t* FilesResource(const wchar_t* name, std::size_t& count) {
+    count = 0;
+    HRSRC resource = FindResourceW(nullptr, name, L"FILES");
+    if (!resource) return nullptr;
     count = SizeofResource(nullptr, resource);
     HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes || count == 0)
-        throw EPayloadDamaged(Payload::DamagedMessage("its product files cannot be read"));
-    return static_cast<const std::uint8_t*>(bytes);
+    return count != 0 ? static_cast<const std::uint8_t*>(bytes) : nullptr;
+}
+
+// The payload stream of this executable.
+const std::uint8_t* PayloadResource(std::size_t& count) {
+    if (!FindResourceW(nullptr, L"FILES", L"FILES"))
+        throw EPayloadDamaged(Payload::DamagedMessage("it carries no product files"));
+    const std::uint8_t* bytes = FilesResource(L"FILES", count);
+    if (!bytes) throw EPayloadDamaged(Payload::DamagedMessage("its product files cannot be read"));
+    return bytes;
 }
 
 } // namespace
@@ -32,6 +40,16 @@ const std::uint8_t* PayloadResource(std::size_t& count) {
 struct TBackgroundLoad {
     static unsigned __stdcall Run(void* archive) {
         auto* self = static_cast<TAttachedFiles*>(archive);
+        try {
+            self->Verify();
+        } catch (...) {
+            self->VerifyError = std::current_exception();
+        }
+        SetEvent(self->VerifiedEvent);
+        if (self->VerifyError) {
+            self->LoadError = self->VerifyError;
+            return 0;
+        }
         try {
             self->Load(self->Compressed, self->CompressedCount);
         } catch (...) {
@@ -43,13 +61,20 @@ struct TBackgroundLoad {
 
 TAttachedFiles::TAttachedFiles() {
     std::size_t count = 0;
-    const std::uint8_t* bytes = PayloadResource(count);
-    Load(bytes, count);
+    Compressed = PayloadResource(count);
+    CompressedCount = count;
+    Fingerprint = FilesResource(L"CHECKSUM", FingerprintCount);
+    FingerprintRequired = true;
+    Verify();
+    Load(Compressed, CompressedCount);
 }
 
 TAttachedFiles::TAttachedFiles(TInBackground) {
     std::size_t count = 0;
     const std::uint8_t* bytes = PayloadResource(count);
+    // Checked by the helper; a missing one is a fingerprint that does not match.
+    Fingerprint = FilesResource(L"CHECKSUM", FingerprintCount);
+    FingerprintRequired = true;
     StartLoading(bytes, count);
 }
 
@@ -61,14 +86,28 @@ void TAttachedFiles::StartLoading(const std::uint8_t* compressed, std::size_t co
     Compressed = compressed;
     CompressedCount = count;
     // _beginthreadex, not CreateThread: the load uses the C runtime. A helper that cannot be
-    // started leaves the load to the caller's thread.
-    const std::uintptr_t h = _beginthreadex(nullptr, 0, TBackgroundLoad::Run, this, 0, nullptr);
-    if (h)
+    // started (or no event for it) leaves both steps to the caller's thread.
+    VerifiedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const std::uintptr_t h =
+        VerifiedEvent ? _beginthreadex(nullptr, 0, TBackgroundLoad::Run, this, 0, nullptr) : 0;
+    if (h) {
         Loader = reinterpret_cast<void*>(h);
-    else
-        Load(compressed, count);
+        return;
+    }
+    Verify();
+    Load(compressed, count);
 }
 
+void TAttachedFiles::Verify() {
+    // A caller's own stream (tests, tools) comes without a fingerprint.
+    if (!FingerprintRequired) return;
+    Payload::CheckChecksum(Compressed, CompressedCount, Fingerprint, FingerprintCount);
+}
+
+void TAttachedFiles::WaitVerified() {
+    if (VerifiedEvent) WaitForSingleObject(VerifiedEvent, INFINITE);
+    if (VerifyError) std::rethrow_exception(VerifyError);
+}
 
 void TAttachedFiles::WaitLoaded() {
     if (Loader) {
@@ -104,6 +143,8 @@ TAttachedFiles::~TAttachedFiles() {
         CloseHandle(Loader);
         Loader = nullptr;
     }
+    if (VerifiedEvent) CloseHandle(VerifiedEvent);
+    VerifiedEvent = nullptr;
     PublicFiles.clear();
     for (auto& queue : Queues)
         queue.clear();

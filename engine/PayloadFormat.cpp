@@ -57,6 +57,33 @@ std::string DamagedMessage(const std::string& what) {
            ".\r\rPlease download the setup again and run the new copy.";
 }
 
+std::vector<std::uint8_t> Checksum(const std::uint8_t* compressed, std::size_t count) {
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    // zlib takes the length as a 32-bit number: a longer stream is fed in pieces.
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t piece = std::min<std::size_t>(count - done, 1u << 30);
+        crc = static_cast<std::uint32_t>(crc32(crc, compressed + done, static_cast<uInt>(piece)));
+        done += piece;
+    }
+    const auto size = static_cast<std::uint32_t>(count);
+    std::vector<std::uint8_t> out(ChecksumSize);
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        out[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+    return out;
+}
+
+void CheckChecksum(const std::uint8_t* compressed, std::size_t count,
+                   const std::uint8_t* checksum, std::size_t checksumCount) {
+    if (compressed == nullptr || count == 0) Damaged("it carries no product files");
+    if (checksum == nullptr || checksumCount != ChecksumSize)
+        Damaged("the fingerprint of its product files is missing");
+    if (count > MaxInflatedSize ||
+        !std::equal(checksum, checksum + ChecksumSize, Checksum(compressed, count).begin()))
+        Damaged("its product files are not the ones it was built with");
+}
+
 TBlock Inflate(const std::uint8_t* compressed, std::size_t count, std::size_t estimate,
                std::int32_t& inflatedSize, TInflateTrace* trace) {
     inflatedSize = 0;

@@ -61,6 +61,16 @@ std::vector<std::unique_ptr<TAttachedFile>> ParseIndex(const std::uint8_t* data,
 // The message the setup shows for a damaged payload; `what` says what was found.
 std::string DamagedMessage(const std::string& what);
 
+// The stream's fingerprint, which the build stores beside it (the resource "CHECKSUM" of type
+// "FILES"): its size and CRC-32, each a little-endian 32-bit number. It is known a few
+// milliseconds after start, long before the stream has inflated, so the wizard may show while
+// the inflate goes on; what inflating then finds wrong stops the setup all the same.
+inline constexpr std::size_t ChecksumSize = 8;
+std::vector<std::uint8_t> Checksum(const std::uint8_t* compressed, std::size_t count);
+// Throws EPayloadDamaged unless `checksum` is the stream's.
+void CheckChecksum(const std::uint8_t* compressed, std::size_t count,
+                   const std::uint8_t* checksum, std::size_t checksumCount);
+
 // --- writing (release tools and tests) ---------------------------------------------------
 // Appends one entry; the caller has checked the name (NameProblem) and the size.
 void AppendEntry(std::string& payload, std::string_view name, double date, const void* data,

@@ -142,9 +142,11 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files) : Files(files) {
     DriveMaskAtConstruction = GetLogicalDrives();
 
     // The payload may still be inflating on its helper thread while the windows above were
-    // built. It must be whole before anything else happens: a damaged one stops the setup here,
-    // before the choices are read (no registry key is opened) and before anything is shown.
-    Files.WaitLoaded();
+    // built; its fingerprint is known by now. One that is not the stream's stops the setup
+    // here, before the choices are read (no registry key is opened) and before anything is
+    // shown. The welcome page needs nothing of the payload, so the wizard shows while the
+    // inflate goes on; every other page waits for it (BuildPage).
+    Files.WaitVerified();
     LoadChoices(Choices, CommandLineText());
     ChoicesLoaded = true;
 
@@ -171,6 +173,7 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     // they are read, and it takes none.
     if (page != 0 && !ChoicesLoaded)
         throw ELogicError("a page was built before the choices were read");
+    if (page != 0) WaitForPayload();
     // A build that fails halfway (no window handles left, say) leaves nothing behind: the page
     // counts as not built, and its next entry builds it whole.
     struct TDiscardOnError {
@@ -234,6 +237,20 @@ void TMainDlgForm::DiscardPage(std::size_t page) {
     Controls.PgCtrl[page].Wnd = nullptr;
 }
 
+void TMainDlgForm::WaitForPayload() {
+    if (PayloadWhole) return;
+    try {
+        Files.WaitLoaded();
+    } catch (...) {
+        // Inflating found what the fingerprint could not (or memory ran out): the setup ends
+        // as it does for a payload damaged at start. The handler under way ends quietly and
+        // the modal loop hands the error on.
+        PayloadFailure = std::current_exception();
+        throw EAbort();
+    }
+    PayloadWhole = true;
+}
+
 bool TMainDlgForm::BuildNextPage() {
     for (std::size_t page = 0; page < PageBuilt.size(); ++page) {
         if (!PageBuilt[page]) {
@@ -260,6 +277,10 @@ int TMainDlgForm::ShowModal() {
     ModalResult = ModalResultNone;
     MSG msg;
     for (;;) {
+        if (PayloadFailure) {
+            ShowWindow(Wnd, SW_HIDE);
+            std::rethrow_exception(PayloadFailure);
+        }
         if (ModalResult != ModalResultNone) {
             // An error inside the close query keeps the wizard open, as a refusal would.
             bool canClose = false;

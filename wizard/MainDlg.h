@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ class TMainDlgForm {
     std::uint8_t ActivePageTag() const;
     // Creates a page's controls with their first states, once; the welcome page exists from
     // the construction on, the others from their first entry, or earlier while the shown form
-    // waits for input. A build that throws leaves the page unbuilt, its sheet gone, so that the
+    // waits for input, each once the payload is whole. A build that throws leaves the page unbuilt, its sheet gone, so that the
     // next call builds it whole. BuildNextPage builds the first page not built yet and says
     // whether there was one.
     void BuildPage(std::size_t page);
@@ -83,11 +84,16 @@ class TMainDlgForm {
     // Removes what a failed build of the page made.
     void DiscardPage(std::size_t page);
     void LoadLicense();
+    // Joins the payload's inflate; a failure is kept for the modal loop to raise, and the
+    // handler under way ends with EAbort.
+    void WaitForPayload();
 
     HWND Wnd = nullptr;
     std::size_t ActivePage = 0;
     std::array<bool, 8> PageBuilt{};
     bool ChoicesLoaded = false;
+    bool PayloadWhole = false;
+    std::exception_ptr PayloadFailure;
     DWORD DriveMaskAtConstruction = 0;
     // The keyboard rests on the form itself, not on one of its controls.
     bool FocusOnForm = false;

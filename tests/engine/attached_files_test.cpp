@@ -125,10 +125,12 @@ TEST_F(AttachedFilesTest, BackgroundLoadGivesTheSameArchiveAndItsErrorsAtTheJoin
         EXPECT_EQ(70'000, archive.Files[0]->Size);
         EXPECT_EQ(archive.DataSize, archive.Files[1]->DataOffset);
     }
-    // A damaged stream: the constructor returns, the join raises, every time.
+    // A damaged stream: the constructor returns, the join raises, every time. A caller's stream
+    // has no fingerprint to fail: the damage shows at the join alone.
     const std::vector<std::uint8_t> cut(good.begin(), good.end() - 5);
     {
         TAttachedFiles archive(cut.data(), cut.size(), InBackground);
+        EXPECT_NO_THROW(archive.WaitVerified());
         EXPECT_THROW(archive.WaitLoaded(), EPayloadDamaged);
         EXPECT_THROW(archive.WaitLoaded(), EPayloadDamaged);
         EXPECT_TRUE(archive.Files.empty());
@@ -142,6 +144,7 @@ TEST_F(AttachedFilesTest, BackgroundLoadGivesTheSameArchiveAndItsErrorsAtTheJoin
     // The executable's own resource, as start-up opens it.
     TAttachedFiles now;
     TAttachedFiles later(InBackground);
+    later.WaitVerified(); // the resource's fingerprint is the stream's
     later.WaitLoaded();
     ASSERT_EQ(now.Files.size(), later.Files.size());
     ASSERT_EQ(now.DataSize, later.DataSize);

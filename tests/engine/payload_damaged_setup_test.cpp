@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,10 @@ WORD PayloadLanguage(const std::string& exe) {
     return language;
 }
 
-// The copy's payload resource as Windows finds it; nothing when it has none.
-std::vector<std::uint8_t> PayloadOf(const std::string& exe, bool& found) {
+// A "FILES" resource of the copy as Windows finds it; nothing when it has none.
+std::vector<std::uint8_t> FilesResourceOf(const std::string& exe, const char* name, bool& found) {
     win::UniqueModule m(LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    HRSRC r = m ? FindResourceA(m.get(), "FILES", "FILES") : nullptr;
+    HRSRC r = m ? FindResourceA(m.get(), name, "FILES") : nullptr;
     found = r != nullptr;
     if (!r) return {};
     const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(m.get(), r)));
@@ -151,29 +152,26 @@ BOOL CALLBACK CollectType(HMODULE m, LPSTR type, LONG_PTR param) {
     return EnumResourceNamesA(m, type, CollectName, param) || TRUE;
 }
 
-// Replaces the copy's payload resource, or rebuilds the copy without one.
-bool ReplacePayload(const std::string& exe, WORD language, const std::vector<std::uint8_t>& bytes,
-                    bool remove) {
+// Rebuilds the copy with every resource it has but its stream and fingerprint (the resources of
+// type "FILES"), and then these two as given; a null one is left out.
+bool RewritePayload(const std::string& exe, WORD language, const std::vector<std::uint8_t>* stream,
+                    const std::vector<std::uint8_t>* fingerprint) {
     std::vector<TResource> keep;
-    if (remove) {
+    {
         win::UniqueModule m(LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         TCollector all{m.get(), {}};
         EnumResourceTypesA(m.get(), CollectType, reinterpret_cast<LONG_PTR>(&all));
         for (auto& r : all.Found)
             if (r.Type != "FILES") keep.push_back(std::move(r));
     }
-    HANDLE update = BeginUpdateResourceA(exe.c_str(), remove);
+    if (stream) keep.push_back({"FILES", "FILES", language, *stream});
+    if (fingerprint) keep.push_back({"FILES", "CHECKSUM", language, *fingerprint});
+    HANDLE update = BeginUpdateResourceA(exe.c_str(), TRUE);
     if (!update) return false;
     bool ok = true;
-    if (remove) {
-        for (auto& r : keep)
-            ok = ok && UpdateResourceA(update, ResourceArg(r.Type), ResourceArg(r.Name), r.Language,
-                                       r.Bytes.data(), static_cast<DWORD>(r.Bytes.size()));
-    } else {
-        ok = UpdateResourceA(update, "FILES", "FILES", language,
-                             const_cast<std::uint8_t*>(bytes.data()),
-                             static_cast<DWORD>(bytes.size())) != FALSE;
-    }
+    for (auto& r : keep)
+        ok = ok && UpdateResourceA(update, ResourceArg(r.Type), ResourceArg(r.Name), r.Language,
+                                   r.Bytes.data(), static_cast<DWORD>(r.Bytes.size()));
     return EndUpdateResourceA(update, !ok) && ok;
 }
 
@@ -203,17 +201,34 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
     const WORD language = PayloadLanguage(original);
 
     const auto good = Packed("License.txt", std::string(20000, 'L'));
+    bool found = false;
+    const auto builtStream = FilesResourceOf(original, "FILES", found);
+    const auto builtFingerprint = FilesResourceOf(original, "CHECKSUM", found);
+    ASSERT_TRUE(found) << "the built setup carries no fingerprint";
+    // The stream is held against the fingerprint the build stored beside it before any window
+    // is made. A stream damaged together with its fingerprint (no download does that) passes
+    // that check and shows the wizard's welcome page; inflating then finds the damage, and the
+    // setup ends the same way before any other page, with nothing written.
+    enum class TFingerprint { Built, OfTheStream, None };
     struct TCase {
         const char* Label;
-        std::vector<std::uint8_t> Resource;
-        bool Remove;
+        std::optional<std::vector<std::uint8_t>> Stream; // none: no stream at all
+        TFingerprint Fingerprint;
     };
+    const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
     const TCase cases[] = {
-        {"missing resource", {}, true},
-        {"truncated stream", {good.begin(), good.begin() + good.size() / 2}, false},
-        {"not a zlib stream", {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}, false},
-        {"name leaves the folder", Packed("..\\..\\evil.exe", "MZ"), false},
-        {"entry runs past the end", CutShort(), false},
+        {"missing resource", std::nullopt, TFingerprint::None},
+        {"truncated stream", truncated, TFingerprint::Built},
+        {"not a zlib stream", std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'},
+         TFingerprint::Built},
+        {"name leaves the folder", Packed("..\\..\\evil.exe", "MZ"), TFingerprint::Built},
+        {"entry runs past the end", CutShort(), TFingerprint::Built},
+        {"the stream without its fingerprint", builtStream, TFingerprint::None},
+        {"truncated stream with its own fingerprint", truncated, TFingerprint::OfTheStream},
+        {"name leaves the folder, with its own fingerprint", Packed("..\\..\\evil.exe", "MZ"),
+         TFingerprint::OfTheStream},
+        {"entry runs past the end, with its own fingerprint", CutShort(),
+         TFingerprint::OfTheStream},
     };
 
     // The setup's temporary folder is one of our own, so that "nothing written" can be seen.
@@ -227,11 +242,20 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         SCOPED_TRACE(c.Label);
         const std::string exe = root + "\\setup.exe";
         ASSERT_TRUE(CopyFileA(original.c_str(), exe.c_str(), FALSE));
-        ASSERT_TRUE(ReplacePayload(exe, language, c.Resource, c.Remove));
-        bool found = false;
-        const auto now = PayloadOf(exe, found);
-        ASSERT_EQ(!c.Remove, found) << "language " << language;
-        ASSERT_EQ(c.Resource, now);
+        std::optional<std::vector<std::uint8_t>> fingerprint;
+        if (c.Fingerprint == TFingerprint::Built) fingerprint = builtFingerprint;
+        if (c.Fingerprint == TFingerprint::OfTheStream)
+            fingerprint = Payload::Checksum(c.Stream->data(), c.Stream->size());
+        ASSERT_TRUE(RewritePayload(exe, language, c.Stream ? &*c.Stream : nullptr,
+                                   fingerprint ? &*fingerprint : nullptr));
+        bool hasStream = false, hasFingerprint = false;
+        const auto nowStream = FilesResourceOf(exe, "FILES", hasStream);
+        const auto nowFingerprint = FilesResourceOf(exe, "CHECKSUM", hasFingerprint);
+        ASSERT_EQ(c.Stream.has_value(), hasStream) << "language " << language;
+        ASSERT_EQ(c.Stream.value_or(std::vector<std::uint8_t>{}), nowStream);
+        ASSERT_EQ(fingerprint.has_value(), hasFingerprint);
+        ASSERT_EQ(fingerprint.value_or(std::vector<std::uint8_t>{}), nowFingerprint);
+        const bool shownFirst = c.Fingerprint == TFingerprint::OfTheStream;
 
         DeleteProductKey();
         ASSERT_FALSE(ProductKeyExists()) << "the product key could not be taken away";
@@ -279,7 +303,10 @@ TEST(DamagedSetup, StopsWithOneMessageAndExitCodeOne) {
         ListTree(work, written);
         ListTree(temp, written);
         EXPECT_TRUE(written.empty()) << written.front();
-        EXPECT_FALSE(ProductKeyExists()) << "the choices were read: the product key was made";
+        // The welcome page comes after the choices were read, which makes the product key.
+        if (!shownFirst) {
+            EXPECT_FALSE(ProductKeyExists()) << "the choices were read: the product key was made";
+        }
     }
 
     SetEnvironmentVariableA("TMP", oldTmp);

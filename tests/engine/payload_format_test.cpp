@@ -226,3 +226,48 @@ TEST(PayloadFormat, NamesThatStayInTheirFolderAreAccepted) {
 }
 
 } // namespace
+
+// The fingerprint is the stream's size and CRC-32: the known CRC of "123456789" pins the
+// algorithm (a fingerprint of another kind would still match itself), and any change of a byte,
+// of the length or of the fingerprint itself is refused with the setup's message.
+TEST(PayloadFormat, TheFingerprintPinsTheStreamByteForByte) {
+    const std::string digits = "123456789";
+    const auto* d = reinterpret_cast<const std::uint8_t*>(digits.data());
+    EXPECT_EQ((std::vector<std::uint8_t>{9, 0, 0, 0, 0x26, 0x39, 0xF4, 0xCB}),
+              Payload::Checksum(d, digits.size()));
+
+    const auto stream = Payload::Deflate(RawPayload({{"License.txt", "Terms of use\r\n", 46000.5}}));
+    const auto good = Payload::Checksum(stream.data(), stream.size());
+    EXPECT_NO_THROW(Payload::CheckChecksum(stream.data(), stream.size(), good.data(), good.size()));
+
+    auto changedByte = stream;
+    changedByte[changedByte.size() / 2] ^= 0x01;
+    const std::vector<std::uint8_t> truncated(stream.begin(), stream.end() - 1);
+    auto otherFingerprint = good;
+    otherFingerprint[7] ^= 0x80;
+    const std::vector<std::uint8_t> shortFingerprint(good.begin(), good.end() - 1);
+    struct TCase {
+        const char* Label;
+        const std::vector<std::uint8_t>& Stream;
+        const std::uint8_t* Fingerprint;
+        std::size_t FingerprintCount;
+    };
+    const TCase cases[] = {
+        {"a byte of the stream changed", changedByte, good.data(), good.size()},
+        {"the stream one byte shorter", truncated, good.data(), good.size()},
+        {"the fingerprint changed", stream, otherFingerprint.data(), otherFingerprint.size()},
+        {"the fingerprint one byte shorter", stream, shortFingerprint.data(),
+         shortFingerprint.size()},
+        {"no fingerprint", stream, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        try {
+            Payload::CheckChecksum(c.Stream.data(), c.Stream.size(), c.Fingerprint,
+                                   c.FingerprintCount);
+            ADD_FAILURE() << "accepted";
+        } catch (const EPayloadDamaged& e) {
+            EXPECT_EQ(0, std::string(e.what()).rfind("The setup file is damaged: ", 0)) << e.what();
+        }
+    }
+}

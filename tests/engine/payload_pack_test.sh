@@ -48,6 +48,13 @@ printf 'e' >"case/Caf$(printf '\303\251') $(printf '\342\202\254').txt"
 touch case/CONSOLE.txt case/Templates/com10.rtf
 "$mk" pack case ok.z >/dev/null || fail "255-byte name or a name beginning like a device refused"
 "$mk" verify ok.z >/dev/null || fail "verify refused a fresh pack"
+
+# The fingerprint the setup carries beside the stream: its size and CRC-32, little-endian.
+"$mk" checksum ok.z ok.checksum || fail "checksum refused a fresh pack"
+expected=$(python3 -c 'import sys, zlib; d = open(sys.argv[1], "rb").read()
+sys.stdout.write((len(d).to_bytes(4, "little") + zlib.crc32(d).to_bytes(4, "little")).hex())' ok.z)
+[ "$(od -An -tx1 -v ok.checksum | tr -d ' \n')" = "$expected" ] ||
+  fail "checksum: $(od -An -tx1 -v ok.checksum) instead of $expected"
 "$mk" list ok.z | grep -q "Café €.txt" || fail "Windows-1252 name not listed back"
 
 # Dates: the file's time in local time, at whole even seconds; the packer's time zone counts.

@@ -1,7 +1,8 @@
 // mkpayload: the release engineer's tool for the setup's payload.
 //   mkpayload pack DIR OUT [--date "YYYY-MM-DD HH:MM:SS" | --date @UNIXSECONDS]
 //   mkpayload list FILE      (a payload stream or a built setup executable)
-//   mkpayload verify FILE
+//   mkpayload verify FILE      (of a setup executable, also the fingerprint stored beside it)
+//   mkpayload checksum FILE OUT
 // Entries are stored in the byte order of their stored names (backslashes, Windows-1252), so
 // the same folder always gives the same payload. Dates are local time, as the setup reads them.
 #include "engine/PayloadFormat.h"
@@ -127,6 +128,18 @@ std::string ReadFile(const std::string& path) {
     return s;
 }
 
+// Written beside and renamed into place, so that a build never meets half a file.
+void WriteWhole(const std::string& out, const std::vector<std::uint8_t>& bytes) {
+    const std::string temp = out + ".part";
+    {
+        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        o.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+        if (!o.flush()) throw TRefusal("cannot write " + temp);
+    }
+    if (std::rename(temp.c_str(), out.c_str()) != 0) throw TRefusal("cannot write " + out);
+}
+
 int Pack(const std::string& dir, const std::string& out, std::optional<double> fixedDate) {
     if (!fixedDate) {
         if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch)
@@ -162,14 +175,7 @@ int Pack(const std::string& dir, const std::string& out, std::optional<double> f
                              data.data(), static_cast<std::int32_t>(data.size()));
     }
     const auto packed = Payload::Deflate(raw);
-    const std::string temp = out + ".part";
-    {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        o.write(reinterpret_cast<const char*>(packed.data()),
-                static_cast<std::streamsize>(packed.size()));
-        if (!o.flush()) throw TRefusal("cannot write " + temp);
-    }
-    if (std::rename(temp.c_str(), out.c_str()) != 0) throw TRefusal("cannot write " + out);
+    WriteWhole(out, packed);
     std::printf("%zu files, %lld bytes, packed into %zu bytes\n", files.size(),
                 static_cast<long long>(total), packed.size());
     return 0;
@@ -238,6 +244,16 @@ int Verify(const std::string& path) {
         else if (DecodeDateTime(f->Date).Second % 2 || DecodeDateTime(f->Date).Millisecond)
             problems.push_back("\"" + shown + "\" has a date that is not on an even second");
     }
+    const std::string file = ReadFile(path);
+    if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
+        const auto* image = reinterpret_cast<const std::uint8_t*>(file.data());
+        const auto span = FindPeResource(image, file.size(), "FILES", "CHECKSUM");
+        if (!span)
+            problems.push_back("no \"CHECKSUM\" resource beside the stream");
+        else if (std::vector<std::uint8_t>(image + span->Offset, image + span->Offset + span->Size) !=
+                 Payload::Checksum(s, l.Stream.size()))
+            problems.push_back("the \"CHECKSUM\" resource is not the stream's");
+    }
     for (const auto& p : problems)
         std::printf("problem: %s\n", p.c_str());
     if (!problems.empty()) return 1;
@@ -246,10 +262,19 @@ int Verify(const std::string& path) {
     return 0;
 }
 
+// The fingerprint the setup holds its stream against before it shows anything.
+int WriteChecksum(const std::string& path, const std::string& out) {
+    const std::string stream = LoadStream(path);
+    WriteWhole(out, Payload::Checksum(reinterpret_cast<const std::uint8_t*>(stream.data()),
+                                      stream.size()));
+    return 0;
+}
+
 int Usage() {
     std::fputs("usage: mkpayload pack DIR OUT [--date \"YYYY-MM-DD HH:MM:SS\" | --date @SECONDS]\n"
                "       mkpayload list FILE\n"
                "       mkpayload verify FILE\n"
+               "       mkpayload checksum FILE OUT   (the fingerprint the setup stores beside it)\n"
                "FILE is a payload stream or a setup executable with a \"FILES\" resource.\n"
                "Without --date, SOURCE_DATE_EPOCH (when set) fixes every date.\n",
                stderr);
@@ -271,6 +296,7 @@ int main(int argc, char** argv) {
         }
         if (args.size() == 2 && args[0] == "list") return List(args[1]);
         if (args.size() == 2 && args[0] == "verify") return Verify(args[1]);
+        if (args.size() == 3 && args[0] == "checksum") return WriteChecksum(args[1], args[2]);
         return Usage();
     } catch (const EPayloadDamaged& e) {
         std::string text = e.what();
