@@ -21,6 +21,7 @@
 #include "ui/MessageDialog.h"
 #include "util/DiagnosticLog.h"
 #include "util/Errors.h"
+#include "util/Ole.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
 #include "wizard/InstallingPage.h"
@@ -98,7 +99,10 @@ int CopyQueuedFiles(TAttachedFiles& files) {
 
 // The shell's start and end for this run: OLE and the shell-folder lookup.
 struct TSilentShell {
-    TSilentShell() { StartUpShell(); }
+    TSilentShell() {
+        StartUpShell();
+        StartOle();
+    }
     ~TSilentShell() { ShutDownShell(); }
     TSilentShell(const TSilentShell&) = delete;
     TSilentShell& operator=(const TSilentShell&) = delete;

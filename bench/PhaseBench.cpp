@@ -34,6 +34,7 @@
 #include "ui/MessageDialog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/Ole.h"
 #include "wizard/InstallingPage.h"
 #include "wizard/ResConst.h"
 
@@ -87,6 +88,7 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
 
     auto files = std::make_unique<TAttachedFiles>(z.data(), z.size(), InBackground);
     StartUpShell();
+    StartOle();
     if (IsMainProgramRunning()) return false;
     files->WaitLoaded();
     next();

@@ -9,6 +9,7 @@
 #include "util/DiagnosticLog.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/Ole.h"
 #include "util/ScopedWin.h"
 #include "util/WideText.h"
 
@@ -47,8 +48,7 @@ void TellShortcutFailure(const std::string& step, const std::string& path, HRESU
 bool CreateShortcut(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const std::string& description) {
     win::ComPtr<IShellLinkW> link;
-    if (const HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                            IID_IShellLinkW, link.put_void());
+    if (const HRESULT hr = CreateComObject(CLSID_ShellLink, IID_IShellLinkW, link.put_void());
         FAILED(hr)) {
         TellShortcutFailure("creating the shell link object for", path, hr);
         return false;

@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include <cwchar>
+
 #include "ui/CheckListBox.h"
 #include "util/ScopedWin.h"
 #include "util/SystemLibrary.h"
@@ -12,12 +14,14 @@ namespace {
 
 using CreateStdAccessibleObjectProc = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using LresultFromObjectProc = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+using SysAllocStringLenProc = BSTR(WINAPI*)(const OLECHAR*, UINT);
 
-// The accessibility library is not needed until a client asks: loaded then, from the system
-// folder only.
+// The accessibility library and OLE's string functions are not needed until a client asks:
+// loaded then, from the system folder only.
 struct TOleAccApi {
     CreateStdAccessibleObjectProc CreateStd = nullptr;
     LresultFromObjectProc Lresult = nullptr;
+    SysAllocStringLenProc AllocString = nullptr;
 };
 const TOleAccApi& OleAccApi() {
     static const TOleAccApi api = [] {
@@ -25,9 +29,16 @@ const TOleAccApi& OleAccApi() {
         const HMODULE oleacc = LoadSystemLibrary("oleacc.dll");
         a.CreateStd = LookUpProc<CreateStdAccessibleObjectProc>(oleacc, "CreateStdAccessibleObject");
         a.Lresult = LookUpProc<LresultFromObjectProc>(oleacc, "LresultFromObject");
+        a.AllocString =
+            LookUpProc<SysAllocStringLenProc>(LoadSystemLibrary("oleaut32.dll"), "SysAllocStringLen");
         return a;
     }();
     return api;
+}
+
+// A BSTR of length characters (their contents left to the caller when text is null).
+BSTR AllocString(const wchar_t* text, UINT length) {
+    return OleAccApi().AllocString ? OleAccApi().AllocString(text, length) : nullptr;
 }
 
 bool IsRow(const VARIANT& id) {
@@ -94,7 +105,7 @@ class TCheckListAccessible final : public IAccessible {
         const int row = Row(id);
         if (row < 0) return E_INVALIDARG;
         const LRESULT length = SendMessageW(List, LB_GETTEXTLEN, row, 0);
-        *s = SysAllocStringLen(nullptr, static_cast<UINT>(length > 0 ? length : 0));
+        *s = AllocString(nullptr, static_cast<UINT>(length > 0 ? length : 0));
         if (!*s) return E_OUTOFMEMORY;
         if (length > 0) SendMessageW(List, LB_GETTEXT, row, reinterpret_cast<LPARAM>(*s));
         return S_OK;
@@ -130,7 +141,8 @@ class TCheckListAccessible final : public IAccessible {
         const int row = Row(id);
         if (row < 0) return E_INVALIDARG;
         const LRESULT check = SendMessageW(List, CheckListGetState, row, 0);
-        *action = SysAllocString(check == CheckUnchecked ? L"Check" : L"Uncheck");
+        const wchar_t* text = check == CheckUnchecked ? L"Check" : L"Uncheck";
+        *action = AllocString(text, static_cast<UINT>(std::wcslen(text)));
         return *action ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {

@@ -100,7 +100,8 @@ class TStartedProgram {
 // started.
 bool StartProgram(const std::string& commandLine, const std::string& what);
 
-// Program start and end: safe DLL search, OLE, and the shell-folder lookup.
+// Program start and end: safe DLL search and the shell-folder lookup; the end also ends OLE
+// (util/Ole.h) when it was started.
 void StartUpShell();
 void ShutDownShell();
 

@@ -1,5 +1,8 @@
-// Program start and end of the shell: a safe DLL search, OLE, and the shell-folder lookup.
+// Program start and end of the shell: a safe DLL search, the shell-folder lookup, and OLE when
+// first needed.
+#include "util/Errors.h"
 #include "util/InstUtils.h"
+#include "util/Ole.h"
 #include "util/SystemLibrary.h"
 #include "util/WideText.h"
 
@@ -11,12 +14,19 @@ namespace {
 
 using SHGetFolderPathWProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
 using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
+using OleInitializeProc = HRESULT(WINAPI*)(LPVOID);
+using OleUninitializeProc = void(WINAPI*)();
+using CoCreateInstanceProc = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 
 constexpr DWORD LoadLibrarySearchSystem32 = 0x800; // LOAD_LIBRARY_SEARCH_SYSTEM32
 constexpr DWORD ShGfpTypeCurrent = 0;              // SHGFP_TYPE_CURRENT
 
 SHGetFolderPathWProc ShGetFolderPath = nullptr;
+// OLE: started by one thread, the user interface's, and ended by ShutDownShell.
 bool OleStarted = false;
+DWORD OleThread = 0;
+OleUninitializeProc OleEnd = nullptr;
+CoCreateInstanceProc CoCreate = nullptr;
 
 template <typename Proc> Proc LookUp(HMODULE module, const char* name) {
     // GetProcAddress hands back a generic function pointer; the cast goes through void*.
@@ -65,14 +75,37 @@ void StartUpShell() {
         if (auto setDefault =
                 LookUp<SetDefaultDllDirectoriesProc>(kernel, "SetDefaultDllDirectories"))
             setDefault(LoadLibrarySearchSystem32);
-    // Once per run: ShutDownShell balances exactly one initialization.
-    if (!OleStarted) OleStarted = SUCCEEDED(OleInitialize(nullptr));
     ResolveShellLookup();
 }
 
+void StartOle() {
+    if (OleThread != 0) {
+        if (OleThread != GetCurrentThreadId())
+            throw ELogicError("OLE is started on the user-interface thread only");
+        return;
+    }
+    OleThread = GetCurrentThreadId();
+    // Not a static import: the library and the ones it brings would load, and start, before
+    // the program's first line, also where nothing needs them before the window shows.
+    const HMODULE ole = LoadSystemLibrary("ole32.dll");
+    const auto init = ole ? LookUp<OleInitializeProc>(ole, "OleInitialize") : nullptr;
+    OleEnd = ole ? LookUp<OleUninitializeProc>(ole, "OleUninitialize") : nullptr;
+    CoCreate = ole ? LookUp<CoCreateInstanceProc>(ole, "CoCreateInstance") : nullptr;
+    // Once per run: ShutDownShell balances exactly one initialization.
+    OleStarted = init && OleEnd && SUCCEEDED(init(nullptr));
+}
+
+HRESULT CreateComObject(REFCLSID cls, REFIID iid, void** object) {
+    *object = nullptr;
+    if (!OleStarted || OleThread != GetCurrentThreadId() || !CoCreate)
+        return CO_E_NOTINITIALIZED;
+    return CoCreate(cls, nullptr, CLSCTX_INPROC_SERVER, iid, object);
+}
+
 void ShutDownShell() {
-    if (OleStarted) OleUninitialize();
+    if (OleStarted) OleEnd();
     OleStarted = false;
+    OleThread = 0;
 }
 
 std::string GetShellFolder(int csidl) {

@@ -21,6 +21,7 @@
 #include "util/Errors.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/Ole.h"
 #include "util/TextLines.h"
 #include "wizard/ControlIds.h"
 #include "wizard/ResConst.h"
@@ -173,7 +174,10 @@ void TMainDlgForm::BuildPage(std::size_t page) {
     // they are read, and it takes none.
     if (page != 0 && !ChoicesLoaded)
         throw ELogicError("a page was built before the choices were read");
-    if (page != 0) WaitForPayload();
+    if (page != 0) {
+        WaitForPayload();
+        StartOle();
+    }
     // A build that fails halfway (no window handles left, say) leaves nothing behind: the page
     // counts as not built, and its next entry builds it whole.
     struct TDiscardOnError {

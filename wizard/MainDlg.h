@@ -49,7 +49,7 @@ class TMainDlgForm {
     std::uint8_t ActivePageTag() const;
     // Creates a page's controls with their first states, once; the welcome page exists from
     // the construction on, the others from their first entry, or earlier while the shown form
-    // waits for input, each once the payload is whole. A build that throws leaves the page unbuilt, its sheet gone, so that the
+    // waits for input, each once the payload is whole and OLE has started. A build that throws leaves the page unbuilt, its sheet gone, so that the
     // next call builds it whole. BuildNextPage builds the first page not built yet and says
     // whether there was one.
     void BuildPage(std::size_t page);

@@ -175,11 +175,6 @@ msvcrt.dll tolower
 msvcrt.dll toupper
 msvcrt.dll vfprintf
 msvcrt.dll wcslen
-ole32.dll CoCreateInstance
-ole32.dll OleInitialize
-ole32.dll OleUninitialize
-oleaut32.dll SysAllocString
-oleaut32.dll SysAllocStringLen
 user32.dll AdjustWindowRectEx
 user32.dll CallWindowProcW
 user32.dll CharLowerBuffW

@@ -4,6 +4,7 @@
 
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/Ole.h"
 #include "util/ScopedWin.h"
 
 namespace product_test {
@@ -12,7 +13,10 @@ namespace {
 
 class TShellEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { StartUpShell(); }
+    void SetUp() override {
+        StartUpShell();
+        StartOle();
+    }
     void TearDown() override { ShutDownShell(); }
 };
 const auto* const ShellEnvironment = ::testing::AddGlobalTestEnvironment(new TShellEnvironment);

@@ -1,9 +1,15 @@
 // Shell folders as the test prefix resolves them, after the program's start-up steps.
 #include "util/InstUtils.h"
+#include "util/Errors.h"
+#include "util/Ole.h"
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -51,9 +57,23 @@ TEST(ShellFolders, StartUpKeepsPlantedLibrariesOutAndReadiesOle) {
         EXPECT_EQ(nullptr, LoadLibraryA("util_planted.dll"));
     }
     EXPECT_FALSE(GetShellFolder(0x05).empty());
-    // OLE is ready for the shell-link object on this thread: a second start reports S_FALSE.
+    // OLE waits until it is asked for; then it is ready for the shell-link object on this
+    // thread (a second start reports S_FALSE) and refused to any other thread.
+    void* object = nullptr;
+    EXPECT_EQ(CO_E_NOTINITIALIZED, CreateComObject(CLSID_ShellLink, IID_IShellLinkW, &object));
+    StartOle();
+    StartOle();
     EXPECT_EQ(S_FALSE, OleInitialize(nullptr));
     OleUninitialize();
+    ASSERT_EQ(S_OK, CreateComObject(CLSID_ShellLink, IID_IShellLinkW, &object));
+    static_cast<IUnknown*>(object)->Release();
+    std::thread other([] {
+        EXPECT_THROW(StartOle(), ELogicError);
+        void* elsewhere = nullptr;
+        EXPECT_EQ(CO_E_NOTINITIALIZED,
+                  CreateComObject(CLSID_ShellLink, IID_IShellLinkW, &elsewhere));
+    });
+    other.join();
     ShutDownShell();
 }
 
