@@ -1,6 +1,8 @@
-// A setup executable whose "FILES" resource is missing or damaged stops before the wizard with
-// one message box that says so, exits with 1 and writes nothing. Each case is a copy of the
-// built setup.exe with its resource replaced through UpdateResourceA.
+// A setup executable whose "FILES" resource is missing or damaged, or is not the stream its
+// fingerprint (the resource "CHECKSUM") was made from, stops before the wizard with one message
+// box that says so, exits with 1 and writes nothing; one damaged together with its fingerprint
+// stops the same way once the welcome page has shown. Each case is a copy of the built
+// setup.exe with its resources rewritten through UpdateResourceA.
 #include "engine/PayloadFormat.h"
 #include "tests/support/TestFiles.h"
 #include "util/InstUtils.h"
