@@ -33,12 +33,15 @@ struct TShellLifetime {
 std::unique_ptr<TMainDlgForm> MainDlgForm;
 
 // Startup step 5 and shutdown step 3: the global AttachedFiles. The payload is held against its
-// fingerprint and inflates on a helper thread while the wizard builds its windows; the wizard's
-// construction waits for the fingerprint before it reads the choices, so a damaged payload
-// still stops the setup before anything is shown, and the pages after the welcome page wait
-// for the inflate.
+// fingerprint on a helper thread while the wizard builds its windows, and inflates there once
+// the wizard shows; the wizard's construction waits for the fingerprint before it reads the
+// choices, so a damaged payload still stops the setup before anything is shown, and the pages
+// after the welcome page wait for the inflate.
 void OpenPayload() {
-    AttachedFiles = new TAttachedFiles(InBackground);
+    // The inflate waits until the wizard shows (ShowModal releases it): on a busy or small
+    // machine it would take a processor that the window's construction needs, while the user
+    // then reads the welcome page for far longer than it takes.
+    AttachedFiles = new TAttachedFiles(InBackgroundHeld);
 }
 void ClosePayload() {
     // Also deletes the setup's leftover temporary files.
@@ -75,9 +78,9 @@ int RunInteractiveSetup() {
                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    // The payload begins to inflate on its helper thread before the shell starts, so that the
-    // two run side by side; the wizard's construction waits for its fingerprint before anything
-    // is shown, and its pages after the welcome page for the inflate.
+    // The payload's fingerprint is checked on its helper thread before the shell starts, so
+    // that the two run side by side; the wizard's construction waits for the check before
+    // anything is shown, and its pages after the welcome page for the inflate.
     // Nothing on that thread loads a library: a library loaded there while this thread starts
     // the shell and the window system can deadlock the two.
     std::optional<TShellLifetime> shell;

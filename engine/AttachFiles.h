@@ -37,8 +37,13 @@ class EPayloadDamaged : public EError {
 inline constexpr int QueueCount = 6;
 
 // Asks the archive to inflate and index on a helper thread of its own; WaitLoaded joins it.
-struct TInBackground {};
+// HoldInflate: the helper checks the fingerprint at once but inflates only once ReleaseInflate
+// is called (WaitLoaded and the destructor release it too, so a hold never waits forever).
+struct TInBackground {
+    bool HoldInflate = false;
+};
 inline constexpr TInBackground InBackground{};
+inline constexpr TInBackground InBackgroundHeld{true};
 
 class TAttachedFiles {
   public:
@@ -48,11 +53,11 @@ class TAttachedFiles {
     // windows meanwhile): first the stream is held against the fingerprint the build stored
     // beside it (WaitVerified), then it inflates and is indexed (WaitLoaded). Nothing of the
     // payload may be read before WaitLoaded has returned.
-    explicit TAttachedFiles(TInBackground);
+    explicit TAttachedFiles(TInBackground how);
     // From a zlib stream held by the caller (tests, tools); only the inflated copy is kept.
     TAttachedFiles(const std::uint8_t* compressed, std::size_t count);
     // The same on a helper thread; the stream must stay until WaitLoaded has returned.
-    TAttachedFiles(const std::uint8_t* compressed, std::size_t count, TInBackground);
+    TAttachedFiles(const std::uint8_t* compressed, std::size_t count, TInBackground how);
     // Waits for a load still under way (its payload is never released under it).
     ~TAttachedFiles();
     TAttachedFiles(const TAttachedFiles&) = delete;
@@ -61,6 +66,8 @@ class TAttachedFiles {
     // Joins a load on the helper thread and raises what it raised (EPayloadDamaged, out of
     // memory), at every call. Returns at once for an archive loaded by its constructor.
     void WaitLoaded();
+    // Lets a held inflate begin; does nothing otherwise, and again.
+    void ReleaseInflate();
     // Waits until the stream has been held against its fingerprint, not for the inflate; raises
     // EPayloadDamaged, at every call, when they differ. An archive made from a caller's stream
     // has no fingerprint and passes at once (WaitLoaded still says whether it inflates).
@@ -97,7 +104,7 @@ class TAttachedFiles {
     std::string PublicPrefixText;
     bool PublicPrefixKnown = false;
     void Load(const std::uint8_t* compressed, std::size_t count);
-    void StartLoading(const std::uint8_t* compressed, std::size_t count);
+    void StartLoading(const std::uint8_t* compressed, std::size_t count, TInBackground how);
     void Verify();
     friend struct TBackgroundLoad; // the helper thread's body
 
@@ -113,6 +120,7 @@ class TAttachedFiles {
     bool FingerprintRequired = false;
     void* Loader = nullptr;
     void* VerifiedEvent = nullptr;
+    void* InflateGate = nullptr; // set: the helper may inflate (null: it need not wait)
     std::exception_ptr VerifyError;
     std::exception_ptr LoadError;
     // Runs attempt (0 or the Windows error that stopped it) until it succeeds or the user's

@@ -9,6 +9,7 @@
 #include <process.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 TAttachedFiles* AttachedFiles = nullptr;
 
@@ -50,6 +51,7 @@ struct TBackgroundLoad {
             self->LoadError = self->VerifyError;
             return 0;
         }
+        if (self->InflateGate) WaitForSingleObject(self->InflateGate, INFINITE);
         try {
             self->Load(self->Compressed, self->CompressedCount);
         } catch (...) {
@@ -69,25 +71,29 @@ TAttachedFiles::TAttachedFiles() {
     Load(Compressed, CompressedCount);
 }
 
-TAttachedFiles::TAttachedFiles(TInBackground) {
+TAttachedFiles::TAttachedFiles(TInBackground how) {
     std::size_t count = 0;
     const std::uint8_t* bytes = PayloadResource(count);
     // Checked by the helper; a missing one is a fingerprint that does not match.
     Fingerprint = FilesResource(L"CHECKSUM", FingerprintCount);
     FingerprintRequired = true;
-    StartLoading(bytes, count);
+    StartLoading(bytes, count, how);
 }
 
-TAttachedFiles::TAttachedFiles(const std::uint8_t* compressed, std::size_t count, TInBackground) {
-    StartLoading(compressed, count);
+TAttachedFiles::TAttachedFiles(const std::uint8_t* compressed, std::size_t count,
+                               TInBackground how) {
+    StartLoading(compressed, count, how);
 }
 
-void TAttachedFiles::StartLoading(const std::uint8_t* compressed, std::size_t count) {
+void TAttachedFiles::StartLoading(const std::uint8_t* compressed, std::size_t count,
+                                  TInBackground how) {
     Compressed = compressed;
     CompressedCount = count;
     // _beginthreadex, not CreateThread: the load uses the C runtime. A helper that cannot be
-    // started (or no event for it) leaves both steps to the caller's thread.
+    // started (or no event for it) leaves both steps to the caller's thread; a gate that
+    // cannot be made holds nothing.
     VerifiedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (how.HoldInflate) InflateGate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     const std::uintptr_t h =
         VerifiedEvent ? _beginthreadex(nullptr, 0, TBackgroundLoad::Run, this, 0, nullptr) : 0;
     if (h) {
@@ -96,6 +102,10 @@ void TAttachedFiles::StartLoading(const std::uint8_t* compressed, std::size_t co
     }
     Verify();
     Load(compressed, count);
+}
+
+void TAttachedFiles::ReleaseInflate() {
+    if (InflateGate) SetEvent(InflateGate);
 }
 
 void TAttachedFiles::Verify() {
@@ -110,6 +120,7 @@ void TAttachedFiles::WaitVerified() {
 }
 
 void TAttachedFiles::WaitLoaded() {
+    ReleaseInflate();
     if (Loader) {
         WaitForSingleObject(Loader, INFINITE);
         CloseHandle(Loader);
@@ -138,13 +149,16 @@ void TAttachedFiles::Load(const std::uint8_t* compressed, std::size_t count) {
 }
 
 TAttachedFiles::~TAttachedFiles() {
+    ReleaseInflate();
     if (Loader) {
         WaitForSingleObject(Loader, INFINITE);
         CloseHandle(Loader);
         Loader = nullptr;
     }
-    if (VerifiedEvent) CloseHandle(VerifiedEvent);
-    VerifiedEvent = nullptr;
+    for (void** event : {&VerifiedEvent, &InflateGate}) {
+        if (*event) CloseHandle(*event);
+        *event = nullptr;
+    }
     PublicFiles.clear();
     for (auto& queue : Queues)
         queue.clear();

@@ -275,6 +275,9 @@ int TMainDlgForm::ShowModal() {
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
     UpdateWindow(Wnd);
+    // Shown: an inflate held until now may take the processor (the pages after the welcome
+    // page wait for it).
+    Files.ReleaseInflate();
     // The pages not entered yet are built while the wizard waits; pressing Next builds the page
     // entered at once.
     if (!AllPagesBuilt()) SetTimer(Wnd, PageBuildTimerId, PageBuildTimerPeriod, nullptr);

@@ -151,6 +151,36 @@ TEST_F(AttachedFilesTest, BackgroundLoadGivesTheSameArchiveAndItsErrorsAtTheJoin
     EXPECT_EQ(0, std::memcmp(now.Data, later.Data, static_cast<std::size_t>(now.DataSize)));
 }
 
+// A held archive checks at once and inflates only when released; a join or the destructor
+// releases it too, so that nothing waits for a release that never comes.
+TEST_F(AttachedFilesTest, AHeldInflateBeginsOnlyWhenReleased) {
+    const auto good = PackEntries({{"mrv.exe", std::string(70'000, 'x')}, {"empty.txt", ""}});
+    {
+        TAttachedFiles archive(good.data(), good.size(), InBackgroundHeld);
+        archive.WaitVerified();
+        // Time for a helper that ignored the hold to have inflated this small stream.
+        Sleep(300);
+        EXPECT_EQ(nullptr, archive.Data);
+        EXPECT_TRUE(archive.Files.empty());
+        archive.ReleaseInflate();
+        archive.WaitLoaded();
+        EXPECT_EQ(2u, archive.Files.size());
+    }
+    {
+        TAttachedFiles joinedWithoutRelease(good.data(), good.size(), InBackgroundHeld);
+        joinedWithoutRelease.WaitLoaded();
+        EXPECT_EQ(2u, joinedWithoutRelease.Files.size());
+    }
+    // Destroyed while held: the destructor lets the helper go and waits for it.
+    for (int i = 0; i < 8; ++i)
+        TAttachedFiles abandoned(good.data(), good.size(), InBackgroundHeld);
+    // The executable's own resource, as the wizard opens it.
+    TAttachedFiles own(InBackgroundHeld);
+    own.WaitVerified();
+    own.WaitLoaded();
+    EXPECT_FALSE(own.Files.empty());
+}
+
 // The component a payload entry belongs to: the first pattern list that names it or a prefix
 // of it, compared without regard to case; -1 for none, -2 when two components claim it.
 int ComponentOf(const std::string& name) {
