@@ -5,7 +5,6 @@
 #include "util/WideText.h"
 
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -34,20 +33,14 @@ HFONT DefaultFont() {
 
 namespace {
 
-// Where each control of the layout goes at 96 dots per inch, and whether it is a label of
-// natural size. Kept in the program rather than in window properties: a property is a round
-// trip to the window server each time it is set or read, and a form makes dozens of them
-// before it shows. Only the user-interface thread builds and lays out windows. A destroyed
-// window's record stays: Windows hands its handle value to another window only after tens of
-// thousands of windows have used the same slot, far more than the setup ever makes.
-struct TLayout {
-    RECT Rect{};
-    bool Placed = false; // Rect holds the control's place
-    bool Natural = false;
-};
-std::unordered_map<HWND, TLayout>& Layouts() {
-    static std::unordered_map<HWND, TLayout> layouts;
-    return layouts;
+// Window properties: the layout's corner and size, each as two 16-bit halves, and the mark of
+// a label of natural size.
+constexpr const wchar_t* CornerProperty = L"SarvelloLayoutCorner";
+constexpr const wchar_t* SizeProperty = L"SarvelloLayoutSize";
+constexpr const wchar_t* NaturalProperty = L"SarvelloNaturalSize";
+
+HANDLE Pack(int a, int b) {
+    return reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(MAKELONG(a, b)));
 }
 
 BOOL CALLBACK AddDescendant(HWND child, LPARAM list) {
@@ -58,21 +51,22 @@ BOOL CALLBACK AddDescendant(HWND child, LPARAM list) {
 } // namespace
 
 void RememberLayout(HWND control, int x, int y, int w, int h) {
-    TLayout& layout = Layouts()[control];
-    layout.Rect = RECT{x, y, x + w, y + h};
-    layout.Placed = true;
+    SetPropW(control, CornerProperty, Pack(x, y));
+    SetPropW(control, SizeProperty, Pack(w, h));
 }
 
 RECT LayoutRect(HWND control) {
-    const auto found = Layouts().find(control);
-    return found != Layouts().end() && found->second.Placed ? found->second.Rect
-                                                            : RECT{0, 0, 0, 0};
+    const auto corner =
+        static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropW(control, CornerProperty)));
+    const auto size =
+        static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropW(control, SizeProperty)));
+    const int x = static_cast<short>(LOWORD(corner)), y = static_cast<short>(HIWORD(corner));
+    return RECT{x, y, x + static_cast<short>(LOWORD(size)), y + static_cast<short>(HIWORD(size))};
 }
 
 void PlaceAtLayout(HWND control) {
-    const auto found = Layouts().find(control);
-    if (found == Layouts().end() || !found->second.Placed) return;
-    const RECT r = found->second.Rect;
+    if (!GetPropW(control, SizeProperty)) return;
+    const RECT r = LayoutRect(control);
     SetWindowPos(control, nullptr, Scale(r.left), Scale(r.top), Scale(r.right - r.left),
                  Scale(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -85,9 +79,7 @@ void RelayoutChildren(HWND window, HFONT formerDefaultFont) {
         PlaceAtLayout(control);
         if (reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) == formerDefaultFont)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (const auto found = Layouts().find(control);
-            found != Layouts().end() && found->second.Natural)
-            SizeToText(control);
+        if (GetPropW(control, NaturalProperty)) SizeToText(control);
     }
     for (HWND control : controls)
         SendMessageW(control, LayoutDpiChanged, 0, 0);
@@ -125,7 +117,7 @@ bool SetText(HWND wnd, const std::string& text) {
 }
 
 void SizeToText(HWND label) {
-    Layouts()[label].Natural = true;
+    SetPropW(label, NaturalProperty, reinterpret_cast<HANDLE>(1));
     const std::wstring text = Widen(GetText(label));
     HDC dc = GetDC(label);
     const HGDIOBJ old =
