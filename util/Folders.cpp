@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,20 @@ std::string FullPathName(const std::string& path) {
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a == b) return true;
+    // Two texts of ASCII alone (the payload's names, the patterns, most paths) are compared
+    // here: among those characters upper-casing changes only a to z. Any other character goes
+    // the platform's way (the dotless i upper-cases to I, for one). The plan and the component
+    // sizes compare every payload name with every pattern, and the two conversions with their
+    // allocations cost far more than the comparison itself.
+    const auto ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [&](char x, char y) { return upper(x) == upper(y); });
+    }
     std::wstring ua = Widen(a), ub = Widen(b);
     if (ua.size() != ub.size()) return false;
     CharUpperBuffW(ua.data(), static_cast<DWORD>(ua.size()));

@@ -4,6 +4,7 @@
 #include "tests/util/ScratchFolder.h"
 #include "util/InstUtils.h"
 #include "util/InstallLog.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
@@ -40,6 +41,48 @@ TEST(EqualNoCase, ComparesByTheUserLocaleUpperCase) {
     EXPECT_FALSE(EqualNoCase("C:\\A", "C:\\B"));
     // Same length, different bytes after a zero: counted texts, not C strings.
     EXPECT_FALSE(EqualNoCase(std::string("a\0b", 3), std::string("a\0c", 3)));
+}
+
+// The platform's own answer: both texts upper-cased by CharUpperBuffW, then compared.
+bool SameInUpperCase(const std::string& a, const std::string& b) {
+    std::wstring x = Widen(a), y = Widen(b);
+    CharUpperBuffW(x.data(), static_cast<DWORD>(x.size()));
+    CharUpperBuffW(y.data(), static_cast<DWORD>(y.size()));
+    return x == y;
+}
+
+TEST(EqualNoCase, AgreesWithThePlatformsUpperCaseForEveryAsciiPairAndBeyond) {
+    // Every pair of ASCII characters: only a to z meet their capitals; "@" and "`", "[" and
+    // "{", "^" and "~" differ by the same bit as a letter's two cases and must stay apart.
+    int pairs = 0;
+    for (int i = 0; i < 128; ++i)
+        for (int j = 0; j < 128; ++j) {
+            const std::string a(1, static_cast<char>(i)), b(1, static_cast<char>(j));
+            ASSERT_EQ(SameInUpperCase(a, b), EqualNoCase(a, b)) << i << " " << j;
+            pairs += SameInUpperCase(a, b) && i != j;
+        }
+    EXPECT_EQ(52, pairs); // the proof that the platform folds the 26 letters both ways
+    const struct {
+        const char* a;
+        const char* b;
+    } texts[] = {
+        {"Clip Library\\Thanks\\Thanks 01.txt", "CLIP LIBRARY\\thanks\\THANKS 01.TXT"},
+        {"Templates\\", "templates\\"},
+        {"Templates\\", "Templates"},
+        {"mrv.exe", "MRV.EXF"},
+        {"English (American).cache", "english (american).CACHE"},
+        // Beyond ASCII the platform decides, also where a letter meets an ASCII capital.
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"}, // été, ÉTÉ
+        {"\xC4\xB1", "I"},                          // dotless ı
+        {"\xC4\xB1", "i"},
+        {"\xC5\xBF", "S"}, // long s
+        {"stra\xC3\x9F" "e", "STRASSE"},
+        {"\xE8\xA1\xA8\\a", "\xE8\xA1\xA8\\A"}, // 表\a
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(SameInUpperCase(t.a, t.b), EqualNoCase(t.a, t.b)) << t.a << " / " << t.b;
+        EXPECT_EQ(SameInUpperCase(t.b, t.a), EqualNoCase(t.b, t.a)) << t.b << " / " << t.a;
+    }
 }
 
 TEST_F(FoldersTest, FolderExistsAnswersOnlyForTheFormThePlatformReports) {
