@@ -8,6 +8,9 @@
 // fresh folder below ROOT, once as a first installation (the shared data folder removed before)
 // and once as a reinstall (what the first left kept). Prints medians per phase and mode; what
 // the whole process adds (its start and exit) is the whole run of silent_bench minus their sum.
+// Beside the copy it prints the floor's copy of the same entries in the same two states (into a
+// fresh folder right after the last round's files were deleted, then over the files it wrote),
+// so that what the file system charges for new files is told apart from what the worker adds.
 // Asserts nothing; exit code 1 when a run did not install.
 #include <windows.h>
 
@@ -183,6 +186,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::vector<double>>> times(
         2, std::vector<std::vector<double>>(PhaseCount));
     int failures = 0;
+    const TAttachedFiles floorFiles(z.data(), z.size());
+    const std::string floorFolder = root + "floor\\";
+    std::vector<double> floorTimes[2];
     DeleteFolderTree(root);
     CreateDirectoryA(root.c_str(), nullptr);
     // Round 0 warms the caches and is not counted.
@@ -203,7 +209,15 @@ int main(int argc, char** argv) {
             for (std::size_t p = 0; p < PhaseCount; ++p)
                 times[mode][p].push_back(ms[p]);
         }
+        // The floor: new files after a deletion as large as the first installation's, then the
+        // same files once more over themselves, as a reinstall writes them.
+        DeleteFolderTree(floorFolder);
+        for (int mode = 0; mode < 2; ++mode) {
+            const double ms = FloorRun(floorFiles, floorFolder);
+            if (r > 0) floorTimes[mode].push_back(ms);
+        }
     }
+    DeleteFolderTree(floorFolder);
     DeleteFolderTree(root);
     DeleteFolderTree(shared);
 
@@ -218,5 +232,7 @@ int main(int argc, char** argv) {
         std::printf("%-30s %10.1f %10.1f\n", PhaseNames[p], first, again);
     }
     std::printf("%-30s %10.1f %10.1f\n", "sum of the medians", sums[0], sums[1]);
+    std::printf("%-30s %10.1f %10.1f   (not in the sum)\n", "copy by the floor",
+                Median(floorTimes[0]), Median(floorTimes[1]));
     return failures ? 1 : 0;
 }
