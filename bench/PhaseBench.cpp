@@ -214,6 +214,16 @@ int main(int argc, char** argv) {
         DeleteFolderTree(floorFolder);
         for (int mode = 0; mode < 2; ++mode) {
             const double ms = FloorRun(floorFiles, floorFolder);
+            // A floor that wrote nothing would look fast.
+            const auto missing = std::count_if(
+                floorFiles.Files.begin(), floorFiles.Files.end(),
+                [&](const auto& e) { return !FileExistsAt(floorFolder + e->Name); });
+            if (missing) {
+                ++failures;
+                std::printf("  round %d: the floor left %d files out\n", r,
+                            static_cast<int>(missing));
+                continue;
+            }
             if (r > 0) floorTimes[mode].push_back(ms);
         }
     }
