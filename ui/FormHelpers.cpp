@@ -141,6 +141,8 @@ namespace {
 struct TPanelLook {
     COLORREF Colour;
     UINT Edge;
+    HBITMAP Picture = nullptr;
+    int PictureX = 0, PictureY = 0; // of the layout
 };
 
 LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -167,6 +169,8 @@ LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         } else {
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         }
+        if (look && look->Picture)
+            DrawBitmap(dc, look->Picture, Scale(look->PictureX), Scale(look->PictureY));
         if (look && look->Edge) DrawEdge(dc, &r, look->Edge, BF_RECT);
         return 1;
     }
@@ -215,6 +219,26 @@ HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colou
                         GetModuleHandleW(nullptr), new TPanelLook{colour, edge});
     if (panel) RememberLayout(panel, x, y, w, h);
     return panel;
+}
+
+void SetPanelPicture(HWND panel, HBITMAP picture, int x, int y) {
+    auto* look = reinterpret_cast<TPanelLook*>(GetWindowLongPtrW(panel, GWLP_USERDATA));
+    if (!look) return;
+    look->Picture = picture;
+    look->PictureX = x;
+    look->PictureY = y;
+    InvalidateRect(panel, nullptr, TRUE);
+}
+
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return;
+    const HDC source = CreateCompatibleDC(dc);
+    if (!source) return;
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
 }
 
 } // namespace ui

@@ -56,5 +56,11 @@ void RegisterChildClass(const char* name, WNDPROC proc);
 // Position and size as for CreateControl; visible false: created hidden.
 HWND CreatePanel(HWND parent, int x, int y, int w, int h, int id, COLORREF colour, UINT edge,
                  bool visible = true);
+// A picture the panel paints at (x, y) of its layout (its own client area at 96 dots per inch),
+// as a picture control there would, without a window of its own. The caller keeps the bitmap
+// (already at the display's scale) until it sets another or the panel is destroyed.
+void SetPanelPicture(HWND panel, HBITMAP picture, int x, int y);
+// Draws a bitmap with its top left corner at (x, y) of the device context.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 
 } // namespace ui

@@ -13,10 +13,6 @@ inline constexpr int BackBtn = 1001;
 // The frame.
 inline constexpr int TopPanel = 1010;
 inline constexpr int TopLbl = 1011;
-inline constexpr int LogoSmallImage = 1012;
-inline constexpr int LogoImage = 1013;
-inline constexpr int LeftSeparator = 1014;
-inline constexpr int BottomLine = 1015;
 
 // The tab sheet of page index i has the id FirstPage + i.
 inline constexpr int FirstPage = 1100;

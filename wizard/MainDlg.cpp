@@ -564,9 +564,20 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
         if (ui::ReflectDrawItem(lp)) return TRUE;
         break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (const HDC dc = BeginPaint(Wnd, &ps)) {
+            PaintWizardFrame(dc, Controls);
+            EndPaint(Wnd, &ps);
+        }
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintWizardFrame(reinterpret_cast<HDC>(wp), Controls);
+        return 0;
     case WM_CTLCOLORSTATIC: {
         const HWND control = reinterpret_cast<HWND>(lp);
-        if (control == Controls.TopLbl || control == Controls.LogoSmallImage) {
+        if (control == Controls.TopLbl) {
             const HDC dc = reinterpret_cast<HDC>(wp);
             SetTextColor(dc, RGB(0, 0, 128));
             SetBkColor(dc, RGB(255, 255, 255));

@@ -65,23 +65,28 @@ HBITMAP LoadBitmapResource(const char* name, int w, int h) {
     return static_cast<HBITMAP>(original.release());
 }
 
-// Shows the picture, loaded at the layout's scale to the image's size in the layout; the image
-// owns it from then on.
-void ShowPicture(HWND img, win::UniqueGdiObject& picture, const char* name) {
-    const RECT layout = ui::LayoutRect(img);
-    win::UniqueGdiObject shown(
-        LoadBitmapResource(name, layout.right - layout.left, layout.bottom - layout.top));
-    if (shown) SendMessageW(img, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.get()));
-    picture = std::move(shown); // the former picture goes once it is no longer shown
-    // The static sizes itself to the picture; the layout decides.
-    ui::PlaceAtLayout(img);
+// What the frame paints without windows of their own, at 96 dots per inch: the picture in the
+// title band (in the band's own coordinates), the picture column and the two etched lines,
+// two pixels wide; the picture column's line stops at the line above the buttons.
+constexpr int LogoSmallX = 440, LogoSmallY = 6, LogoSmallSize = 34;
+constexpr RECT LogoPlace{1, 46, 1 + 120, 46 + 260};
+constexpr RECT EtchedLines[] = {{121, 46, 121 + 2, 306}, {1, 306, 1 + 491, 306 + 2}};
+
+RECT Scaled(const RECT& r) {
+    return RECT{ui::Scale(r.left), ui::Scale(r.top), ui::Scale(r.right), ui::Scale(r.bottom)};
 }
 
-HWND Image(HWND parent, win::UniqueGdiObject& picture, const char* name, int x, int y, int w, int h,
-           int id) {
-    HWND img = CreateControl(parent, "STATIC", "", WS_VISIBLE | SS_BITMAP, x, y, w, h, id);
-    ShowPicture(img, picture, name);
-    return img;
+// The two pictures at the display's scale; the title band paints its one from then on.
+// Inlined into its two callers: a copy of its own took the setup's unwind tables over a page,
+// and the setup without its payload over 300 KB.
+[[gnu::always_inline]] inline void LoadFramePictures(TWizardControls& c) {
+    win::UniqueGdiObject small(LoadBitmapResource("LOGOSMALL", LogoSmallSize, LogoSmallSize));
+    win::UniqueGdiObject logo(LoadBitmapResource("LOGO", LogoPlace.right - LogoPlace.left,
+                                                 LogoPlace.bottom - LogoPlace.top));
+    // The band lets go of the former picture before it is deleted.
+    ui::SetPanelPicture(c.TopPanel, static_cast<HBITMAP>(small.get()), LogoSmallX, LogoSmallY);
+    c.LogoSmall = std::move(small);
+    c.Logo = std::move(logo);
 }
 
 HFONT MakeTopFont() {
@@ -116,14 +121,9 @@ void BuildFrame(HWND form, TWizardControls& c) {
     c.TopFont.reset(MakeTopFont());
     c.TopLbl =
         NaturalLabel(c.TopPanel, "", 20, 14, Id::TopLbl, static_cast<HFONT>(c.TopFont.get()));
-    c.LogoSmallImage =
-        Image(c.TopPanel, c.LogoSmall, "LOGOSMALL", 440, 6, 34, 34, Id::LogoSmallImage);
-
-    // The picture column and its separator; the separator stops at the line above the buttons.
-    c.LogoImage = Image(form, c.Logo, "LOGO", 1, 46, 120, 260, Id::LogoImage);
-    // Two-pixel etched lines; an etched static grows by an edge of its own.
-    ui::CreatePanel(form, 121, 46, 2, 306 - 46, Id::LeftSeparator, CLR_INVALID, EDGE_ETCHED);
-    ui::CreatePanel(form, 1, 306, 491, 2, Id::BottomLine, CLR_INVALID, EDGE_ETCHED);
+    // The pictures and the etched lines only paint: windows of their own would each cost the
+    // window server round trips and a paint of their own before the wizard shows.
+    LoadFramePictures(c);
 
     constexpr int ButtonTop = 307 + 12;
     c.BackBtn = CreateControl(form, "BUTTON", T::BackCaption, WS_TABSTOP | BS_PUSHBUTTON, 210,
@@ -142,6 +142,15 @@ void BuildWizardFrame(HWND form, TWizardControls& c) {
     BuildFrame(form, c);
 }
 
+void PaintWizardFrame(HDC dc, const TWizardControls& c) {
+    ui::DrawBitmap(dc, static_cast<HBITMAP>(c.Logo.get()), ui::Scale(LogoPlace.left),
+                   ui::Scale(LogoPlace.top));
+    for (const RECT& line : EtchedLines) {
+        RECT r = Scaled(line);
+        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+    }
+}
+
 void BuildWizardSheet(HWND form, TWizardControls& c, std::size_t page) {
     if (c.PgCtrl[page].Wnd) return;
     // Hidden until the page is entered. A window is a round trip to the window server and more,
@@ -151,8 +160,8 @@ void BuildWizardSheet(HWND form, TWizardControls& c, std::size_t page) {
         PgCtrlHeight - 2 * SheetInset, Id::FirstPage + static_cast<int>(page), CLR_INVALID, 0,
         false);
     // Tab runs from the page to the buttons: the sheets sit where the frame left room for
-    // them, after the line above the buttons.
-    SetWindowPos(sheet, GetDlgItem(form, Id::BottomLine), 0, 0, 0, 0,
+    // them, after the title band.
+    SetWindowPos(sheet, GetDlgItem(form, Id::TopPanel), 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
     c.PgCtrl[page].Wnd = sheet;
 }
@@ -218,8 +227,8 @@ void RelayoutWizard(HWND form, TWizardControls& c, HFONT formerDefaultFont) {
                      TRUE);
     }
     ui::RelayoutChildren(form, formerDefaultFont);
-    ShowPicture(c.LogoSmallImage, c.LogoSmall, "LOGOSMALL");
-    ShowPicture(c.LogoImage, c.Logo, "LOGO");
+    LoadFramePictures(c);
+    InvalidateRect(form, nullptr, TRUE);
     for (HWND box : {c.LicenseChkBx, c.InstallToAllChkBx, c.AssocChkBx[0], c.AssocChkBx[1],
                      c.AssocChkBx[2], c.AssocChkBx[3], c.FinishChkBx})
         FitCheckBox(box);

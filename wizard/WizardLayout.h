@@ -18,7 +18,7 @@ struct TTabSheet {
 };
 
 struct TWizardControls {
-    HWND TopPanel = nullptr, TopLbl = nullptr, LogoSmallImage = nullptr, LogoImage = nullptr;
+    HWND TopPanel = nullptr, TopLbl = nullptr;
     HWND BackBtn = nullptr, NextBtn = nullptr, CancelBtn = nullptr;
     // PgCtrl's tab sheets in their order: welcome, licence, destination, components, ready,
     // installing, associations, finish.
@@ -30,15 +30,20 @@ struct TWizardControls {
     std::array<HWND, 4> AssocChkBx{};
     HWND FinishLbl = nullptr, FinishChkBx = nullptr;
 
+    // Logo: the picture column, painted by the form; LogoSmall: the title band's picture,
+    // painted by the band. Both at the display's scale.
     win::UniqueGdiObject TopFont, InstallingFont, Logo, LogoSmall;
 };
 
 inline constexpr int FormClientWidth = 492;
 inline constexpr int FormClientHeight = 351;
 
-// Creates the frame: the title band, the picture column and the buttons, with room for the
-// sheets between them.
+// Creates the frame: the title band (which paints its picture), the buttons, and the pictures
+// for PaintWizardFrame, with room for the sheets between them.
 void BuildWizardFrame(HWND form, TWizardControls& c);
+// What the form paints itself: the picture column and the etched lines beside it and above the
+// buttons. From the form's WM_PAINT (and WM_PRINTCLIENT), into its client area.
+void PaintWizardFrame(HDC dc, const TWizardControls& c);
 // Creates one page's sheet, hidden and empty, in its place in the tab order; nothing when it
 // exists already.
 void BuildWizardSheet(HWND form, TWizardControls& c, std::size_t page);

@@ -36,6 +36,7 @@ advapi32.dll RegCloseKey
 advapi32.dll RegCreateKeyExW
 advapi32.dll RegQueryValueExW
 advapi32.dll RegSetValueExW
+gdi32.dll BitBlt
 gdi32.dll CreateCompatibleBitmap
 gdi32.dll CreateCompatibleDC
 gdi32.dll CreateFontW
@@ -176,6 +177,7 @@ msvcrt.dll toupper
 msvcrt.dll vfprintf
 msvcrt.dll wcslen
 user32.dll AdjustWindowRectEx
+user32.dll BeginPaint
 user32.dll CallWindowProcW
 user32.dll CharLowerBuffW
 user32.dll CharUpperBuffW
@@ -191,6 +193,7 @@ user32.dll DrawFrameControl
 user32.dll DrawTextW
 user32.dll EnableWindow
 user32.dll EndDialog
+user32.dll EndPaint
 user32.dll EnumChildWindows
 user32.dll EnumThreadWindows
 user32.dll EnumWindows

@@ -36,16 +36,26 @@ struct TPlace {
 
 constexpr int SheetX = 124, SheetY = 45;
 
+// What the frame paints without windows of its own, in the form's client coordinates at 96 dots
+// per inch: the picture in the title band (which paints it), the picture column, and two etched
+// lines of two pixels. The picture column's line ends at the line above the buttons, where the
+// button row would cover the rest of it.
+struct TPainted {
+    const char* Name;
+    int X, Y, W, H;
+    bool Picture; // else an etched line
+};
+const TPainted Painted[] = {
+    {"the title band's picture", 440, 6, 34, 34, true},
+    {"the picture column", 1, 46, 120, 260, true},
+    {"the picture column's line", 121, 46, 2, 260, false},
+    {"the line above the buttons", 1, 306, 491, 2, false},
+};
+
 const TPlace Layout[] = {
     // The frame.
     {Id::TopPanel, 0, 0, 492, 46, Exact},
     {Id::TopLbl, 20, 14, 0, 0, Position},
-    {Id::LogoSmallImage, 440, 6, 34, 34, Exact},
-    {Id::LogoImage, 1, 46, 120, 260, Exact},
-    // The picture column's separator ends at the line above the buttons, where the button row
-    // would cover the rest of it.
-    {Id::LeftSeparator, 121, 46, 2, 260, Exact},
-    {Id::BottomLine, 1, 306, 491, 2, Exact},
     {Id::BackBtn, 210, 319, 85, 22, Exact},
     {Id::NextBtn, 295, 319, 85, 22, Exact},
     {Id::CancelBtn, 392, 319, 85, 22, Exact},

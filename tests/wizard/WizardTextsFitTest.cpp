@@ -110,6 +110,95 @@ TEST(WizardTexts, EveryLabelAndCheckBoxShowsItsWholeText) {
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
 }
 
+// A window's client area as the window paints it (its background, then what it paints itself),
+// without its children, in a bitmap of the display's format.
+class TPaintedClient {
+  public:
+    explicit TPaintedClient(HWND wnd) {
+        RECT r{};
+        GetClientRect(wnd, &r);
+        const HDC screen = GetDC(nullptr);
+        Dc = CreateCompatibleDC(screen);
+        Bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        ReleaseDC(nullptr, screen);
+        Old = SelectObject(Dc, Bitmap);
+        SendMessageW(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc), 0);
+        SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Dc), PRF_CLIENT);
+    }
+    ~TPaintedClient() {
+        SelectObject(Dc, Old);
+        DeleteObject(Bitmap);
+        DeleteDC(Dc);
+    }
+    TPaintedClient(const TPaintedClient&) = delete;
+    TPaintedClient& operator=(const TPaintedClient&) = delete;
+    COLORREF At(int x, int y) const { return GetPixel(Dc, x, y); }
+
+  private:
+    HDC Dc = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ Old = nullptr;
+};
+
+// The frame's pictures and etched lines, which have no windows of their own, are painted where
+// the layout puts them at the form's scale: the title band paints its picture, the form the
+// picture column and the two lines; each picture pixel for pixel, each line etched (shadow
+// first, highlight last) with the form's face beside it.
+TEST(WizardFrame, PaintsItsPicturesAndLinesWhereTheLayoutPutsThem) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
+    TAttachedFiles files;
+    auto form = std::make_unique<TMainDlgForm>(files);
+    const int dpi = ui::LayoutDpi();
+    auto scaled = [&](int length) { return MulDiv(length, dpi, 96); };
+    const TPaintedClient formPainted(form->Handle()), bandPainted(form->Controls.TopPanel);
+    RECT band{};
+    GetWindowRect(form->Controls.TopPanel, &band);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&band), 2);
+    ASSERT_EQ(0, band.left); // the band's coordinates are the form's
+    ASSERT_EQ(0, band.top);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const auto& item : testsupport::layout::Painted) {
+        SCOPED_TRACE(std::string(item.Name) + " at " + std::to_string(dpi) + " dpi");
+        const int x0 = scaled(item.X), y0 = scaled(item.Y);
+        const int x1 = scaled(item.X + item.W), y1 = scaled(item.Y + item.H);
+        const bool inBand = item.Y + item.H <= 46;
+        const TPaintedClient& painted = inBand ? bandPainted : formPainted;
+        if (item.Picture) {
+            const auto& picture = inBand ? form->Controls.LogoSmall : form->Controls.Logo;
+            BITMAP info{};
+            ASSERT_TRUE(picture && GetObjectA(picture.get(), sizeof info, &info));
+            ASSERT_EQ(x1 - x0, info.bmWidth);
+            ASSERT_EQ(y1 - y0, info.bmHeight);
+            const HDC source = CreateCompatibleDC(nullptr);
+            const HGDIOBJ old = SelectObject(source, picture.get());
+            int differ = 0;
+            for (int y = 0; y < info.bmHeight; ++y)
+                for (int x = 0; x < info.bmWidth; ++x)
+                    differ += GetPixel(source, x, y) != painted.At(x0 + x, y0 + y);
+            SelectObject(source, old);
+            DeleteDC(source);
+            EXPECT_EQ(0, differ) << "pixels other than the picture's";
+            continue;
+        }
+        const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+        const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+        if (item.W < item.H) { // upright: across it at half its height
+            const int y = (y0 + y1) / 2;
+            EXPECT_EQ(shadow, painted.At(x0, y));
+            EXPECT_EQ(highlight, painted.At(x1 - 1, y));
+            EXPECT_EQ(face, painted.At(x1, y));
+        } else {
+            const int x = (x0 + x1) / 2;
+            EXPECT_EQ(face, painted.At(x, y0 - 1));
+            EXPECT_EQ(shadow, painted.At(x, y0));
+            EXPECT_EQ(highlight, painted.At(x, y1 - 1));
+            EXPECT_EQ(face, painted.At(x, y1));
+        }
+    }
+    form.reset();
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Sarvello Word Processor\\Install");
+}
+
 // What a form's owner-drawn lists and pictures measure at its scale.
 struct TScaledParts {
     LRESULT CompRow, FolderRow, DriveRow, DriveField;
@@ -117,10 +206,9 @@ struct TScaledParts {
     bool operator==(const TScaledParts&) const = default;
 };
 
-LONG PictureWidth(HWND image) {
+LONG PictureWidth(const win::UniqueGdiObject& picture) {
     BITMAP info{};
-    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(image, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-               sizeof info, &info);
+    if (!picture || !GetObjectA(picture.get(), sizeof info, &info)) return 0;
     return info.bmWidth;
 }
 
@@ -130,8 +218,8 @@ TScaledParts PartsOf(TMainDlgForm& form) {
             SendMessageA(dest.DestDirLstBx->ListWnd(), LB_GETITEMHEIGHT, 0, 0),
             SendMessageA(dest.DestDirCmbBx->ComboWnd(), CB_GETITEMHEIGHT, 0, 0),
             SendMessageA(dest.DestDirCmbBx->ComboWnd(), CB_GETITEMHEIGHT, WPARAM(-1), 0),
-            PictureWidth(form.Controls.LogoImage),
-            PictureWidth(form.Controls.LogoSmallImage)};
+            PictureWidth(form.Controls.Logo),
+            PictureWidth(form.Controls.LogoSmall)};
 }
 
 // The system tells the form it now shows on a monitor of another scale, suggesting a window
