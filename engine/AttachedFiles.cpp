@@ -16,24 +16,33 @@ TAttachedFiles* AttachedFiles = nullptr;
 namespace {
 
 // A resource of type "FILES" of this executable: read only, part of the loaded image, never
-// copied and never released; null when it is missing or empty.
-const std::uint8_t* FilesResource(const wchar_t* name, std::size_t& count) {
-    count = 0;
+// copied and never released. Bytes is null when the resource is missing or cannot be read.
+struct TFilesResource {
+    bool Found = false;
+    const std::uint8_t* Bytes = nullptr;
+    std::size_t Count = 0;
+};
+TFilesResource FilesResource(const wchar_t* name) {
+    TFilesResource r;
     HRSRC resource = FindResourceW(nullptr, name, L"FILES");
-    if (!resource) return nullptr;
-    count = SizeofResource(nullptr, resource);
+    if (!resource) return r;
+    r.Found = true;
+    r.Count = SizeofResource(nullptr, resource);
     HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    return count != 0 ? static_cast<const std::uint8_t*>(bytes) : nullptr;
+    if (r.Count != 0) r.Bytes = static_cast<const std::uint8_t*>(bytes);
+    return r;
 }
 
 // The payload stream of this executable.
 const std::uint8_t* PayloadResource(std::size_t& count) {
-    if (!FindResourceW(nullptr, L"FILES", L"FILES"))
+    const TFilesResource stream = FilesResource(L"FILES");
+    if (!stream.Found)
         throw EPayloadDamaged(Payload::DamagedMessage("it carries no product files"));
-    const std::uint8_t* bytes = FilesResource(L"FILES", count);
-    if (!bytes) throw EPayloadDamaged(Payload::DamagedMessage("its product files cannot be read"));
-    return bytes;
+    if (!stream.Bytes)
+        throw EPayloadDamaged(Payload::DamagedMessage("its product files cannot be read"));
+    count = stream.Count;
+    return stream.Bytes;
 }
 
 } // namespace
@@ -65,7 +74,9 @@ TAttachedFiles::TAttachedFiles() {
     std::size_t count = 0;
     Compressed = PayloadResource(count);
     CompressedCount = count;
-    Fingerprint = FilesResource(L"CHECKSUM", FingerprintCount);
+    const TFilesResource fingerprint = FilesResource(L"CHECKSUM");
+    Fingerprint = fingerprint.Bytes;
+    FingerprintCount = fingerprint.Count;
     FingerprintRequired = true;
     Verify();
     Load(Compressed, CompressedCount);
@@ -75,7 +86,9 @@ TAttachedFiles::TAttachedFiles(TInBackground how) {
     std::size_t count = 0;
     const std::uint8_t* bytes = PayloadResource(count);
     // Checked by the helper; a missing one is a fingerprint that does not match.
-    Fingerprint = FilesResource(L"CHECKSUM", FingerprintCount);
+    const TFilesResource fingerprint = FilesResource(L"CHECKSUM");
+    Fingerprint = fingerprint.Bytes;
+    FingerprintCount = fingerprint.Count;
     FingerprintRequired = true;
     StartLoading(bytes, count, how);
 }

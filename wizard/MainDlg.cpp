@@ -242,7 +242,7 @@ void TMainDlgForm::DiscardPage(std::size_t page) {
 }
 
 void TMainDlgForm::WaitForPayload() {
-    if (PayloadWhole) return;
+    // Once joined, the archive answers at once.
     try {
         Files.WaitLoaded();
     } catch (...) {
@@ -252,7 +252,6 @@ void TMainDlgForm::WaitForPayload() {
         PayloadFailure = std::current_exception();
         throw EAbort();
     }
-    PayloadWhole = true;
 }
 
 bool TMainDlgForm::BuildNextPage() {

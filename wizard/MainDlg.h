@@ -92,7 +92,6 @@ class TMainDlgForm {
     std::size_t ActivePage = 0;
     std::array<bool, 8> PageBuilt{};
     bool ChoicesLoaded = false;
-    bool PayloadWhole = false;
     std::exception_ptr PayloadFailure;
     DWORD DriveMaskAtConstruction = 0;
     // The keyboard rests on the form itself, not on one of its controls.

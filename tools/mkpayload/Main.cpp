@@ -181,16 +181,28 @@ int Pack(const std::string& dir, const std::string& out, std::optional<double> f
     return 0;
 }
 
-// The compressed payload of FILE: the "FILES" resource of a setup executable, or the file.
-std::string LoadStream(const std::string& path) {
+// The compressed payload of FILE: the "FILES" resource of a setup executable, or the file;
+// of an executable also the fingerprint beside it, when it has one.
+struct TStreamFile {
+    std::string Stream;
+    bool Executable = false;
+    std::optional<std::string> Fingerprint;
+};
+TStreamFile LoadStream(const std::string& path) {
+    TStreamFile f;
     std::string bytes = ReadFile(path);
-    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
-        const auto span = FindPeResource(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size(), "FILES", "FILES");
-        if (!span) throw TRefusal(path + ": an executable without a \"FILES\" resource");
-        return bytes.substr(span->Offset, span->Size);
+    if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') {
+        f.Stream = std::move(bytes);
+        return f;
     }
-    return bytes;
+    f.Executable = true;
+    const auto* image = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto span = FindPeResource(image, bytes.size(), "FILES", "FILES");
+    if (!span) throw TRefusal(path + ": an executable without a \"FILES\" resource");
+    f.Stream = bytes.substr(span->Offset, span->Size);
+    if (const auto check = FindPeResource(image, bytes.size(), "FILES", "CHECKSUM"))
+        f.Fingerprint = bytes.substr(check->Offset, check->Size);
+    return f;
 }
 
 std::string DateText(double date) {
@@ -204,6 +216,8 @@ std::string DateText(double date) {
 
 struct TLoaded {
     std::string Stream;
+    bool Executable = false;
+    std::optional<std::string> Fingerprint;
     Payload::TBlock Block;
     std::int32_t Size = 0;
     std::vector<std::unique_ptr<TAttachedFile>> Files;
@@ -213,7 +227,10 @@ struct TLoaded {
 // Reads FILE the way the setup does: the same inflate loop, the same index checks.
 TLoaded Load(const std::string& path) {
     TLoaded l;
-    l.Stream = LoadStream(path);
+    TStreamFile file = LoadStream(path);
+    l.Stream = std::move(file.Stream);
+    l.Executable = file.Executable;
+    l.Fingerprint = std::move(file.Fingerprint);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(l.Stream.data());
     l.Block = Payload::Inflate(bytes, l.Stream.size(), l.Stream.size() * 5, l.Size, &l.Trace);
     l.Files = Payload::ParseIndex(l.Block.get(), l.Size);
@@ -244,14 +261,11 @@ int Verify(const std::string& path) {
         else if (DecodeDateTime(f->Date).Second % 2 || DecodeDateTime(f->Date).Millisecond)
             problems.push_back("\"" + shown + "\" has a date that is not on an even second");
     }
-    const std::string file = ReadFile(path);
-    if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
-        const auto* image = reinterpret_cast<const std::uint8_t*>(file.data());
-        const auto span = FindPeResource(image, file.size(), "FILES", "CHECKSUM");
-        if (!span)
-            problems.push_back("no \"CHECKSUM\" resource beside the stream");
-        else if (std::vector<std::uint8_t>(image + span->Offset, image + span->Offset + span->Size) !=
-                 Payload::Checksum(s, l.Stream.size()))
+    if (l.Executable && !l.Fingerprint) {
+        problems.push_back("no \"CHECKSUM\" resource beside the stream");
+    } else if (l.Executable) {
+        const auto expected = Payload::Checksum(s, l.Stream.size());
+        if (*l.Fingerprint != std::string(expected.begin(), expected.end()))
             problems.push_back("the \"CHECKSUM\" resource is not the stream's");
     }
     for (const auto& p : problems)
@@ -264,7 +278,7 @@ int Verify(const std::string& path) {
 
 // The fingerprint the setup holds its stream against before it shows anything.
 int WriteChecksum(const std::string& path, const std::string& out) {
-    const std::string stream = LoadStream(path);
+    const std::string stream = LoadStream(path).Stream;
     WriteWhole(out, Payload::Checksum(reinterpret_cast<const std::uint8_t*>(stream.data()),
                                       stream.size()));
     return 0;
