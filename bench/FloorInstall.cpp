@@ -2,6 +2,8 @@
 
 #include "engine/AttachFiles.h"
 #include "util/DateTime.h"
+#include "util/InstUtils.h"
+#include "wizard/ResConst.h"
 
 #include <windows.h>
 
@@ -18,7 +20,36 @@ FILETIME EntryTime(double date) {
     return utc;
 }
 
+bool IsSpellcheckEntry(const std::string& name) {
+    const std::string patterns = std::string(ResConst::ComponentPatterns[1]) + "\r";
+    std::size_t start = 0;
+    for (std::size_t end; (end = patterns.find('\r', start)) != std::string::npos; start = end + 1)
+        if (EqualNoCase(patterns.substr(start, end - start), name)) return true;
+    return false;
+}
+
+bool IsPublicEntry(const std::string& name) {
+    for (int i = 3; i <= 5; ++i) {
+        const std::string pattern = ResConst::ComponentPatterns[i];
+        if (pattern.back() == '\\' ? name.size() > pattern.size() &&
+                                         EqualNoCase(name.substr(0, pattern.size()), pattern)
+                                   : EqualNoCase(name, pattern))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string EntryPath(const std::string& name, const std::string& folder, const std::string& layout,
+                      const std::string& sharedFolder) {
+    if (layout == "setup" && IsSpellcheckEntry(name)) return folder + "Spellcheck\\" + name;
+    if (layout != "ordinary") return folder + name;
+    const std::string publicFolder = sharedFolder + "Public\\";
+    if (IsSpellcheckEntry(name)) return publicFolder + "Spellcheck\\" + name;
+    if (IsPublicEntry(name)) return publicFolder + name;
+    return folder + name;
+}
 
 double NowMs() {
     static LARGE_INTEGER frequency = [] {
@@ -31,13 +62,24 @@ double NowMs() {
     return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-double FloorRun(const TAttachedFiles& files, const std::string& folder) {
+double FloorRun(const TAttachedFiles& files, const std::string& folder, const std::string& layout,
+                const std::string& sharedFolder) {
+    // Where each entry goes is known before the clock starts: the floor is the writing alone.
+    std::vector<std::string> paths;
+    for (const auto& e : files.Files)
+        paths.push_back(EntryPath(e->Name, folder, layout, sharedFolder));
     const double t0 = NowMs();
     std::set<std::string> made;
     CreateDirectoryA(folder.c_str(), nullptr);
-    for (const auto& e : files.Files) {
-        const std::string path = folder + e->Name;
-        for (std::size_t cut = path.find('\\', folder.size()); cut != std::string::npos;
+    if (!sharedFolder.empty()) CreateDirectoryA(sharedFolder.c_str(), nullptr);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const TAttachedFile& e = *files.Files[i];
+        const std::string& path = paths[i];
+        const std::size_t below =
+            !sharedFolder.empty() && path.compare(0, sharedFolder.size(), sharedFolder) == 0
+                ? sharedFolder.size()
+                : folder.size();
+        for (std::size_t cut = path.find('\\', below); cut != std::string::npos;
              cut = path.find('\\', cut + 1)) {
             const std::string sub = path.substr(0, cut);
             if (made.insert(sub).second) CreateDirectoryA(sub.c_str(), nullptr);
@@ -45,8 +87,8 @@ double FloorRun(const TAttachedFiles& files, const std::string& folder) {
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
-        WriteFile(h, files.Data + e->DataOffset, static_cast<DWORD>(e->Size), &written, nullptr);
-        const FILETIME ft = EntryTime(e->Date);
+        WriteFile(h, files.Data + e.DataOffset, static_cast<DWORD>(e.Size), &written, nullptr);
+        const FILETIME ft = EntryTime(e.Date);
         SetFileTime(h, nullptr, nullptr, &ft);
         CloseHandle(h);
     }

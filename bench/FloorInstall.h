@@ -10,9 +10,18 @@
 
 class TAttachedFiles;
 
-// Writes every entry below folder (ending in "\"), creating the entries' folders; returns the
-// milliseconds it took.
-double FloorRun(const TAttachedFiles& files, const std::string& folder);
+// Where an installation puts an entry. Layouts: "flat" (every entry under its own name below
+// folder), "setup" (the portable layout: the spell checker's files in "Spellcheck\"), "ordinary"
+// (the ordinary installation's: the shared files below sharedFolder, the machine's shared data
+// folder of the product, the rest below folder). Both folders end in "\".
+std::string EntryPath(const std::string& name, const std::string& folder, const std::string& layout,
+                      const std::string& sharedFolder = {});
+
+// Writes every entry where the layout puts it, creating the entries' folders below folder and
+// sharedFolder; returns the milliseconds it took. A file system can charge very differently for
+// new files in different folders, so the floor of an ordinary installation writes where it does.
+double FloorRun(const TAttachedFiles& files, const std::string& folder,
+                const std::string& layout = "flat", const std::string& sharedFolder = {});
 
 // The performance counter in milliseconds.
 double NowMs();

@@ -1,6 +1,7 @@
-// floor_install PAYLOAD.Z FOLDER: the floor as a whole program, started like any installer: it
-// reads and inflates the payload once and writes every entry below FOLDER. Exit code 0, or 2
-// when the payload cannot be read.
+// floor_install PAYLOAD.Z FOLDER [SHARED]: the floor as a whole program, started like any
+// installer: it reads and inflates the payload once and writes every entry below FOLDER, or, with
+// SHARED (the product's shared data folder), where the ordinary installation puts it: the shared
+// files below SHARED. Exit code 0, or 2 when the payload cannot be read.
 #include "bench/FloorInstall.h"
 #include "engine/AttachFiles.h"
 
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
     const auto* files = new TAttachedFiles(z.data(), z.size());
     std::string folder = argv[2];
     if (folder.back() != '\\') folder += '\\';
-    FloorRun(*files, folder);
+    if (argc > 3) {
+        std::string shared = argv[3];
+        if (shared.back() != '\\') shared += '\\';
+        FloorRun(*files, folder, "ordinary", shared);
+    } else {
+        FloorRun(*files, folder);
+    }
     return 0;
 }

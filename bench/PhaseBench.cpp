@@ -2,15 +2,16 @@
 // makes the silent run's calls in the silent run's order, in this process, and takes the time of
 // each phase: payload ready (inflated on its helper thread while OLE and the shell start and the
 // running program is looked for), choices (saved choices, switches, destination, disk space),
-// plan, copy, association command started, shortcuts made meanwhile, what is left of the wait
-// for the command, "Update.log", the installed size, choices and
-// uninstall entry, "Install.log", temporary files. Each round installs every component into a
+// plan, copy, association command started, and while it runs: shortcuts, "Update.log", the
+// installed size, choices and uninstall entry, "Install.log"; then what is left of the wait for
+// the command, temporary files. Each round installs every component into a
 // fresh folder below ROOT, once as a first installation (the shared data folder removed before)
 // and once as a reinstall (what the first left kept). Prints medians per phase and mode; what
 // the whole process adds (its start and exit) is the whole run of silent_bench minus their sum.
-// Beside the copy it prints the floor's copy of the same entries in the same two states (into a
-// fresh folder right after the last round's files were deleted, then over the files it wrote),
-// so that what the file system charges for new files is told apart from what the worker adds.
+// Beside the copy it prints the floor's copy of the same entries to the same places in the same
+// two states (into a fresh folder and the shared data folder right after both were deleted, then
+// over the files it wrote), so that what the file system charges for new files is told apart
+// from what the worker adds.
 // Asserts nothing; exit code 1 when a run did not install.
 #include <windows.h>
 
@@ -50,11 +51,11 @@ const char* const PhaseNames[] = {
     "copy",
     "association command",
     "shortcuts",
-    "association wait",
     "Update.log",
     "installed size",
     "choices and uninstall entry",
     "Install.log",
+    "association wait",
     "temporary files",
 };
 constexpr std::size_t PhaseCount = sizeof PhaseNames / sizeof PhaseNames[0];
@@ -130,8 +131,9 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
     if (!side.Ended || side.Failed) return false;
     next();
 
-    // AssociateAndCreateShortcuts in three parts: the command started, the shortcuts made
-    // meanwhile, then what is left of the wait for the command.
+    // TDesktopIntegration in parts: the command started, the shortcuts made meanwhile, the
+    // small files and the registry written meanwhile, then what is left of the wait for the
+    // command.
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
     {
         const TStartedProgram association(
@@ -148,16 +150,15 @@ bool InstallOnce(const std::vector<std::uint8_t>& z, const std::string& destDir,
             DeleteFileText(JoinPath(other, ShortcutFileName));
         }
         next();
+        WriteUpdateLog(choices, files->PublicFiles);
+        next();
+        const std::int64_t bytes = ChosenComponentsBytes(*files, choices.SelectedComponents);
+        next();
+        SaveChoices(choices, bytes, FileExistsAt(DestFilePath(choices.DestDir, "mrv.exe")));
+        next();
+        SaveInstallLog();
+        next();
     }
-    next();
-
-    WriteUpdateLog(choices, files->PublicFiles);
-    next();
-    const std::int64_t bytes = ChosenComponentsBytes(*files, choices.SelectedComponents);
-    next();
-    SaveChoices(choices, bytes, FileExistsAt(DestFilePath(choices.DestDir, "mrv.exe")));
-    next();
-    SaveInstallLog();
     next();
     files.reset();
     next();
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     AppendBackslash(root);
     const int rounds = std::max(1, std::atoi(argv[3]));
     const std::string shared = JoinPath(GetShellFolder(CsidlCommonAppData), "Sarvello");
+    const std::string sharedFolder = shared + "\\";
 
     // [mode][phase]: the rounds' times; mode 0 first installation, 1 reinstall.
     std::vector<std::vector<std::vector<double>>> times(
@@ -209,15 +211,17 @@ int main(int argc, char** argv) {
             for (std::size_t p = 0; p < PhaseCount; ++p)
                 times[mode][p].push_back(ms[p]);
         }
-        // The floor: new files after a deletion as large as the first installation's, then the
-        // same files once more over themselves, as a reinstall writes them.
+        // The floor: new files where the first installation puts them, after the same
+        // deletions, then the same files once more over themselves, as a reinstall writes them.
         DeleteFolderTree(floorFolder);
+        DeleteFolderTree(shared);
         for (int mode = 0; mode < 2; ++mode) {
-            const double ms = FloorRun(floorFiles, floorFolder);
+            const double ms = FloorRun(floorFiles, floorFolder, "ordinary", sharedFolder);
             // A floor that wrote nothing would look fast.
             const auto missing = std::count_if(
-                floorFiles.Files.begin(), floorFiles.Files.end(),
-                [&](const auto& e) { return !FileExistsAt(floorFolder + e->Name); });
+                floorFiles.Files.begin(), floorFiles.Files.end(), [&](const auto& e) {
+                    return !FileExistsAt(EntryPath(e->Name, floorFolder, "ordinary", sharedFolder));
+                });
             if (missing) {
                 ++failures;
                 std::printf("  round %d: the floor left %d files out\n", r,

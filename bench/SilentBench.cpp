@@ -4,8 +4,9 @@
 // it), and takes the wall time from process start to exit. After every run, outside the timing,
 // it checks that every payload entry arrived with its content and date, so that a fast failure
 // cannot pass for a fast install. LAYOUT: "flat" (every entry under its own name), "setup" (the
-// setup's portable layout: the spell checker's files in "Spellcheck\") or "ordinary" (the
-// ordinary installation's layout: the shared files in the machine's shared data folder; the
+// setup's portable layout: the spell checker's files in "Spellcheck\"), "ordinary-files" (the
+// ordinary installation's places: the shared files in the machine's shared data folder, which
+// "{shared}" in the command stands for) or "ordinary" (the same places, and the
 // integration is checked too: both all-users shortcuts, deleted before the run, the uninstall
 // command, "Update.log" written in the run, "Install.log", "Sarvello.ini", "install_stamp" and
 // the association command's trace). --first: the product's shared data folder ("Update.log"
@@ -51,38 +52,9 @@ std::string Replace(std::string s, const std::string& what, const std::string& w
     return s;
 }
 
-bool IsSpellcheckEntry(const std::string& name) {
-    const std::string patterns = std::string(ResConst::ComponentPatterns[1]) + "\r";
-    std::size_t start = 0;
-    for (std::size_t end; (end = patterns.find('\r', start)) != std::string::npos; start = end + 1)
-        if (EqualNoCase(patterns.substr(start, end - start), name)) return true;
-    return false;
-}
-
 // The shared data folder of an ordinary installation, with a final backslash.
 std::string SharedDataFolder() {
     return JoinPath(GetShellFolder(0x23 /* CSIDL_COMMON_APPDATA */), "Sarvello\\");
-}
-
-bool IsPublicEntry(const std::string& name) {
-    for (int i = 3; i <= 5; ++i) {
-        const std::string pattern = ResConst::ComponentPatterns[i];
-        if (pattern.back() == '\\' ? name.size() > pattern.size() &&
-                                         EqualNoCase(name.substr(0, pattern.size()), pattern)
-                                   : EqualNoCase(name, pattern))
-            return true;
-    }
-    return false;
-}
-
-std::string EntryPath(const std::string& name, const std::string& folder,
-                      const std::string& layout) {
-    if (layout == "setup" && IsSpellcheckEntry(name)) return folder + "Spellcheck\\" + name;
-    if (layout != "ordinary") return folder + name;
-    const std::string publicFolder = SharedDataFolder() + "Public\\";
-    if (IsSpellcheckEntry(name)) return publicFolder + "Spellcheck\\" + name;
-    if (IsPublicEntry(name)) return publicFolder + name;
-    return folder + name;
 }
 
 bool IsFile(const std::string& path) {
@@ -162,12 +134,19 @@ int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
     return static_cast<int>(missing.size());
 }
 
+// The places of a contender's layout; integration is the ordinary contender's alone.
+bool HasOrdinaryPlaces(const std::string& layout) {
+    return layout == "ordinary" || layout == "ordinary-files";
+}
+
 // Every entry where the layout puts it, with the payload's bytes and date. Returns the number of
 // entries that are missing or differ; the first few are named.
 int Verify(const TAttachedFiles& files, const std::string& folder, const std::string& layout) {
+    const bool ordinary = HasOrdinaryPlaces(layout);
+    const std::string shared = ordinary ? SharedDataFolder() : std::string();
     int bad = 0;
     for (const auto& e : files.Files) {
-        const std::string path = EntryPath(e->Name, folder, layout);
+        const std::string path = EntryPath(e->Name, folder, ordinary ? "ordinary" : layout, shared);
         std::string content;
         const bool same = ReadTextFile(path, content) &&
                           content.size() == static_cast<std::size_t>(e->Size) &&
@@ -253,7 +232,9 @@ int main(int argc, char** argv) {
             std::string dir = folder;
             dir.pop_back();
             const std::uint64_t startTicks = NowTicks();
-            const double t = TimeRun(Replace(who.Command, "{dir}", dir));
+            std::string shared = SharedDataFolder();
+            shared.pop_back();
+            const double t = TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
             int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
             if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
             DeleteFolderTree(folder);
@@ -273,7 +254,7 @@ int main(int argc, char** argv) {
     }
     DeleteFolderTree(root);
     if (std::any_of(contenders.begin(), contenders.end(),
-                    [](const TContender& c) { return c.Layout == "ordinary"; })) {
+                    [](const TContender& c) { return HasOrdinaryPlaces(c.Layout); })) {
         // The machine as the ordinary runs found it, but for the product's saved choices.
         DeleteFolderTree(SharedDataFolder());
         ClearIntegration();

@@ -9,8 +9,11 @@
 # run: a fresh folder on C:, the shared files in the machine's shared data folder, shortcuts, the
 # registry, the association command and the small files; once as a first installation (the
 # shared data folder removed before each run) and once as a reinstall (the last run's state
-# kept). Their peer is an NSIS installer built here that does the same integration. Each run is
-# verified file by file, content and date, the ordinary ones also for their integration.
+# kept). Their peer is an NSIS installer built here that does the same integration; their floor
+# writes every file where the ordinary installation puts it (a disk can charge for new files in
+# the shared data folder twice what it charges in a new folder beside the destination), and the
+# floor into one folder is printed for the record. Each run is verified file by file, content and
+# date, the ordinary ones also for their integration.
 set -euo pipefail
 W=${SARVELLO_WIN_BUILD:?}
 export WINEPREFIX=${WINEPREFIX:-$W/wine-prefix} WINEDEBUG=-all
@@ -188,7 +191,8 @@ ordinary=(
   "setup:ordinary:$(winpath "$W/setup.exe") /S /COMPONENTS=1,2,3,4,5 /ALLUSERS /ASSOC=B /D={dir}"
   "peer-integrated:ordinary:$(winpath "$work/peer-integrated.exe") /S /D={dir}"
   "peer-integrated-nowait:ordinary:$(winpath "$work/peer-integrated-nowait.exe") /S /D={dir}"
-  "floor:flat:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir}")
+  "floor:ordinary-files:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir} {shared}"
+  "floor-one-folder:flat:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir}")
 # SARVELLO_BENCH_BASELINE=path/to/an/earlier/setup.exe runs that setup beside this one, for a
 # before and after measured in the same rounds.
 if [ -n "${SARVELLO_BENCH_BASELINE:-}" ]; then
