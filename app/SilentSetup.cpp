@@ -153,17 +153,22 @@ int InstallSilently(const TSetupSwitches& switches, const std::string& commandLi
     int code = CopyQueuedFiles(files);
 
     if (code == SilentInstalled) {
-        integrated = AssociateAndCreateShortcuts(choices) && integrated;
+        TDesktopIntegration desktop(choices);
+        // What needs no registration is written while the main program registers the document
+        // types; the launch and the exit code wait for it.
+        bool updateLogWritten = true;
         try {
             if (!portable) WriteUpdateLog(choices, files.PublicFiles);
-            // The launch is no part of the integration: a program that does not start is told,
-            // and what is installed stays installed.
-            LaunchMainProgram(choices);
         } catch (const EAbort&) {
             // As the finish step: an "Update.log" that cannot be written (told where it failed)
             // ends it before the launch.
-            integrated = false;
+            updateLogWritten = false;
         }
+        integrated = results.Save() && updateLogWritten && integrated;
+        integrated = desktop.Finish() && integrated;
+        // The launch is no part of the integration: a program that does not start is told,
+        // and what is installed stays installed.
+        if (updateLogWritten) LaunchMainProgram(choices);
     }
     integrated = results.Save() && integrated;
     if (code == SilentInstalled && !integrated) code = SilentIntegrationFailed;

@@ -77,15 +77,14 @@ bool CreateShortcut(const std::string& path, const std::string& target,
     return true;
 }
 
-bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
-    if (IsPortable(choices.DestDir)) return true;
+TDesktopIntegration::TDesktopIntegration(TWizardChoices& choices,
+                                         const TShellFolderLookup& shellFolder) {
+    if (IsPortable(choices.DestDir)) return;
     choices.Extensions = ExtensionsFromAssocChecks(choices.AssocChecked);
-    // The shortcuts are made while the main program registers the document types; it is
-    // waited for as this function ends, so that what follows (the launch, the exit code) comes
-    // after the registration.
-    const TStartedProgram association(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
-                                      "starting the association command");
-    bool done = association.Started();
+    // The shortcuts are made while the main program registers the document types.
+    Association.emplace(AssociationCommandLine(choices.DestDir, choices.AssocChecked),
+                        "starting the association command");
+    Done = Association->Started();
 
     const std::string target = DestFilePath(choices.DestDir, "mrv.exe");
     for (const TShortcutPlace& place : ShortcutPlaces) {
@@ -98,7 +97,7 @@ bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
             DiagnosticFailure(std::string("saving shortcut ") + ShortcutFileName +
                                   ": the shell names no folder for it",
                               ERROR_PATH_NOT_FOUND);
-            done = false;
+            Done = false;
             continue;
         }
         const std::string link = JoinPath(chosen, ShortcutFileName);
@@ -106,14 +105,25 @@ bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLook
         // only once its replacement exists (a standard user cannot write the all-users folders
         // and would be left with none), and never when it is the link just saved.
         if (!CreateShortcut(link, target, choices.DestDir, ShortcutDescription)) {
-            done = false;
+            Done = false;
             continue;
         }
         if (other.empty()) continue;
         const std::string otherLink = JoinPath(other, ShortcutFileName);
         if (!EqualNoCase(otherLink, link)) DeleteFileText(otherLink);
     }
-    return done;
+}
+
+TDesktopIntegration::~TDesktopIntegration() = default; // the command's end waits for it
+
+bool TDesktopIntegration::Finish() {
+    Association.reset();
+    return Done;
+}
+
+bool AssociateAndCreateShortcuts(TWizardChoices& choices, const TShellFolderLookup& shellFolder) {
+    TDesktopIntegration integration(choices, shellFolder);
+    return integration.Finish();
 }
 
 bool LaunchMainProgram(const TWizardChoices& choices) {

@@ -3,10 +3,12 @@
 // on the desktop, and the launch at the end.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "product/FolderLayout.h"
 #include "product/WizardChoices.h"
+#include "util/InstUtils.h"
 
 inline constexpr const char* ShortcutFileName = "Sarvello Word Processor.lnk";
 inline constexpr const char* ShortcutDescription =
@@ -19,10 +21,29 @@ bool CreateShortcut(const std::string& path, const std::string& target,
 
 // Outside portable mode: Extensions rebuilt from the boxes, the association command started,
 // and a shortcut in the Programs menu and on the desktop of the chosen scope; the other
-// scope's one is deleted once the chosen one was saved. Returns once the association command
-// is ready for input or has ended (at most 30 s from its start). False when the command could
-// not be started or a shortcut not saved (each told in the diagnostic log); the rest is done
-// anyway.
+// scope's one is deleted once the chosen one was saved. The constructor does all that and
+// returns with the command possibly still running, so that its owner can do what needs no
+// registration meanwhile; Finish (or, failing that, the destructor) waits until the command is
+// ready for input or has ended (at most 30 s from its start), so nothing that must follow the
+// registration (the launch, the exit code) can come before it.
+class TDesktopIntegration {
+  public:
+    explicit TDesktopIntegration(TWizardChoices& choices,
+                                 const TShellFolderLookup& shellFolder = SystemShellFolders());
+    ~TDesktopIntegration();
+    TDesktopIntegration(const TDesktopIntegration&) = delete;
+    TDesktopIntegration& operator=(const TDesktopIntegration&) = delete;
+
+    // Waits as above; false when the command could not be started or a shortcut not saved
+    // (each told in the diagnostic log); the rest was done anyway.
+    bool Finish();
+
+  private:
+    std::optional<TStartedProgram> Association;
+    bool Done = true;
+};
+
+// The same in one call: returns once the command is ready or has ended.
 bool AssociateAndCreateShortcuts(TWizardChoices& choices,
                                  const TShellFolderLookup& shellFolder = SystemShellFolders());
 
