@@ -34,13 +34,13 @@ std::unique_ptr<TMainDlgForm> MainDlgForm;
 
 // Startup step 5 and shutdown step 3: the global AttachedFiles. The payload is held against its
 // fingerprint on a helper thread while the wizard builds its windows, and inflates there once
-// the wizard shows; the wizard's construction waits for the fingerprint before it reads the
+// the shown wizard waits for input; the wizard's construction waits for the fingerprint before it reads the
 // choices, so a damaged payload still stops the setup before anything is shown, and the pages
 // after the welcome page wait for the inflate.
 void OpenPayload() {
-    // The inflate waits until the wizard shows (ShowModal releases it): on a busy or small
-    // machine it would take a processor that the window's construction needs, while the user
-    // then reads the welcome page for far longer than it takes.
+    // The inflate waits until the shown wizard waits for input (its first idle step releases
+    // it): on a busy or small machine it would take a processor that building and showing the
+    // window need, while the user then reads the welcome page for far longer than it takes.
     AttachedFiles = new TAttachedFiles(InBackgroundHeld);
 }
 void ClosePayload() {

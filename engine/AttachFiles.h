@@ -68,6 +68,9 @@ class TAttachedFiles {
     void WaitLoaded();
     // Lets a held inflate begin; does nothing otherwise, and again.
     void ReleaseInflate();
+    // Whether WaitLoaded would return at once: the load on the helper thread has ended (or
+    // there was none). Never waits.
+    bool LoadEnded() const;
     // Waits until the stream has been held against its fingerprint, not for the inflate; raises
     // EPayloadDamaged, at every call, when they differ. An archive made from a caller's stream
     // has no fingerprint and passes at once (WaitLoaded still says whether it inflates).

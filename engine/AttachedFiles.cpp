@@ -121,6 +121,10 @@ void TAttachedFiles::ReleaseInflate() {
     if (InflateGate) SetEvent(InflateGate);
 }
 
+bool TAttachedFiles::LoadEnded() const {
+    return !Loader || WaitForSingleObject(Loader, 0) == WAIT_OBJECT_0;
+}
+
 void TAttachedFiles::Verify() {
     // A caller's own stream (tests, tools) comes without a fingerprint.
     if (!FingerprintRequired) return;

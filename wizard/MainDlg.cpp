@@ -254,6 +254,15 @@ void TMainDlgForm::WaitForPayload() {
     }
 }
 
+bool TMainDlgForm::BuildPageWhileWaiting() {
+    // Asked before the release: the first step, which comes once the shown wizard waits for
+    // input, only lets the inflate begin. Until then it would take a processor that showing the
+    // window needs; afterwards a join would freeze the wizard for as long as the inflate takes.
+    const bool inflated = Files.LoadEnded();
+    Files.ReleaseInflate();
+    return inflated && BuildNextPage();
+}
+
 bool TMainDlgForm::BuildNextPage() {
     for (std::size_t page = 0; page < PageBuilt.size(); ++page) {
         if (!PageBuilt[page]) {
@@ -274,11 +283,8 @@ int TMainDlgForm::ShowModal() {
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
     UpdateWindow(Wnd);
-    // Shown: an inflate held until now may take the processor (the pages after the welcome
-    // page wait for it).
-    Files.ReleaseInflate();
-    // The pages not entered yet are built while the wizard waits; pressing Next builds the page
-    // entered at once.
+    // The pages not entered yet are built while the wizard waits, the held inflate first;
+    // pressing Next builds the page entered at once (after the inflate, if need be).
     if (!AllPagesBuilt()) SetTimer(Wnd, PageBuildTimerId, PageBuildTimerPeriod, nullptr);
     ModalResult = ModalResultNone;
     MSG msg;
@@ -534,7 +540,7 @@ LRESULT TMainDlgForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == StatusTimerId) {
             ui::RunHandler([&] { InstallingPage.StatusTimer(); });
         } else if (wp == PageBuildTimerId) {
-            ui::RunHandler([&] { BuildNextPage(); });
+            ui::RunHandler([&] { BuildPageWhileWaiting(); });
             if (AllPagesBuilt()) KillTimer(Wnd, PageBuildTimerId);
         } else {
             // Until page 2 is built there is no drive box to follow the drives; its build

@@ -54,6 +54,11 @@ class TMainDlgForm {
     // whether there was one.
     void BuildPage(std::size_t page);
     bool BuildNextPage();
+    // One step of that building while the shown form waits for input (the page-build timer's
+    // tick): from the first step on the payload may inflate, and a step builds the next page
+    // only once the inflate has ended, so that no step holds the wizard up while it goes on.
+    // Says whether a page was built.
+    bool BuildPageWhileWaiting();
     bool AllPagesBuilt() const;
     // The boxes' and rows' states copied into Choices (before the choices are used or saved).
     void ReadChoicesFromControls();

@@ -162,8 +162,14 @@ TEST_F(AttachedFilesTest, AHeldInflateBeginsOnlyWhenReleased) {
         Sleep(300);
         EXPECT_EQ(nullptr, archive.Data);
         EXPECT_TRUE(archive.Files.empty());
+        EXPECT_FALSE(archive.LoadEnded());
         archive.ReleaseInflate();
+        // Released, it ends with nobody joining it.
+        for (int waited = 0; waited < 10'000 && !archive.LoadEnded(); waited += 10)
+            Sleep(10);
+        EXPECT_TRUE(archive.LoadEnded());
         archive.WaitLoaded();
+        EXPECT_TRUE(archive.LoadEnded());
         EXPECT_EQ(2u, archive.Files.size());
     }
     {

@@ -271,4 +271,25 @@ TEST_F(PageBuildFailure, ADriveGoneBeforeTheFirstPollIsNotListed) {
     RemoveDirectoryA(folder.c_str());
 }
 
+// The wizard as start-up opens it: the payload held while the window is built and shown. The
+// first step of the building while it waits for input lets the inflate begin and builds
+// nothing; no step waits for the inflate, and once it has ended the steps build the pages.
+TEST(PageBuildWhileWaiting, TheFirstStepReleasesTheInflateAndNoStepWaitsForIt) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
+    TAttachedFiles files(InBackgroundHeld);
+    TMainDlgForm form(files);
+    EXPECT_FALSE(files.LoadEnded()) << "held until the wizard waits for input";
+    EXPECT_FALSE(form.BuildPageWhileWaiting());
+    EXPECT_EQ(nullptr, form.Controls.PgCtrl[1].Wnd);
+    // Released by that step alone: it ends with nobody joining it.
+    for (int waited = 0; waited < 20'000 && !files.LoadEnded(); waited += 10)
+        Sleep(10);
+    ASSERT_TRUE(files.LoadEnded());
+    for (int step = 1; !form.AllPagesBuilt() && step <= 20; ++step)
+        EXPECT_TRUE(form.BuildPageWhileWaiting()) << "step " << step;
+    EXPECT_TRUE(form.AllPagesBuilt());
+    EXPECT_FALSE(form.BuildPageWhileWaiting());
+    RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
+}
+
 } // namespace
