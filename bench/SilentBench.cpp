@@ -6,7 +6,8 @@
 // cannot pass for a fast install. LAYOUT: "flat" (every entry under its own name), "setup" (the
 // setup's portable layout: the spell checker's files in "Spellcheck\"), "ordinary-files" (the
 // ordinary installation's places: the shared files in the machine's shared data folder, which
-// "{shared}" in the command stands for) or "ordinary" (the same places, and the
+// "{shared}" in the command stands for), "ordinary-command" (the same, and the association
+// command's trace is checked too) or "ordinary" (the same places, and the whole
 // integration is checked too: both all-users shortcuts, deleted before the run, the uninstall
 // command, "Update.log" written in the run, "Install.log", "Sarvello.ini", "install_stamp" and
 // the association command's trace). --first: the product's shared data folder ("Update.log"
@@ -136,7 +137,7 @@ int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
 
 // The places of a contender's layout; integration is the ordinary contender's alone.
 bool HasOrdinaryPlaces(const std::string& layout) {
-    return layout == "ordinary" || layout == "ordinary-files";
+    return layout == "ordinary" || layout == "ordinary-files" || layout == "ordinary-command";
 }
 
 // Every entry where the layout puts it, with the payload's bytes and date. Returns the number of
@@ -237,6 +238,11 @@ int main(int argc, char** argv) {
             const double t = TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
             int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
             if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
+            // The stand-in leaves the trace of the command it was started with.
+            if (t >= 0 && who.Layout == "ordinary-command" && !IsFile(folder + "mrv-commands.log")) {
+                std::printf("  missing: %smrv-commands.log\n", folder.c_str());
+                ++bad;
+            }
             DeleteFolderTree(folder);
             if (bad) {
                 ++who.Failures;

@@ -11,9 +11,10 @@
 # shared data folder removed before each run) and once as a reinstall (the last run's state
 # kept). Their peer is an NSIS installer built here that does the same integration; their floor
 # writes every file where the ordinary installation puts it (a disk can charge for new files in
-# the shared data folder twice what it charges in a new folder beside the destination), and the
-# floor into one folder is printed for the record. Each run is verified file by file, content and
-# date, the ordinary ones also for their integration.
+# the shared data folder twice what it charges in a new folder beside the destination). For the
+# record: the floor into one folder, and the floor followed by the one thing no ordinary
+# installation may leave out, the association command started and waited for. Each run is
+# verified file by file, content and date, the ordinary ones also for their integration.
 set -euo pipefail
 W=${SARVELLO_WIN_BUILD:?}
 export WINEPREFIX=${WINEPREFIX:-$W/wine-prefix} WINEDEBUG=-all
@@ -192,6 +193,7 @@ ordinary=(
   "peer-integrated:ordinary:$(winpath "$work/peer-integrated.exe") /S /D={dir}"
   "peer-integrated-nowait:ordinary:$(winpath "$work/peer-integrated-nowait.exe") /S /D={dir}"
   "floor:ordinary-files:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir} {shared}"
+  "floor-and-command:ordinary-command:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir} {shared} -assoc mevo_cod"
   "floor-one-folder:flat:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir}")
 # SARVELLO_BENCH_BASELINE=path/to/an/earlier/setup.exe runs that setup beside this one, for a
 # before and after measured in the same rounds.
