@@ -170,6 +170,8 @@ int InstallSilently(const TSetupSwitches& switches, const std::string& commandLi
         // and what is installed stays installed.
         if (updateLogWritten) LaunchMainProgram(choices);
     }
+    // Saved above when the files all arrived (a second call only returns the first one's result);
+    // saved here on every other way.
     integrated = results.Save() && integrated;
     if (code == SilentInstalled && !integrated) code = SilentIntegrationFailed;
     return code;

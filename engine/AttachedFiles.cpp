@@ -122,7 +122,8 @@ void TAttachedFiles::ReleaseInflate() {
 }
 
 bool TAttachedFiles::LoadEnded() const {
-    return !Loader || WaitForSingleObject(Loader, 0) == WAIT_OBJECT_0;
+    // A wait that fails says nothing about the load: WaitLoaded is left to report it.
+    return !Loader || WaitForSingleObject(Loader, 0) != WAIT_TIMEOUT;
 }
 
 void TAttachedFiles::Verify() {

@@ -37,10 +37,10 @@ constexpr UINT_PTR StatusTimerId = 1;
 constexpr UINT StatusTimerPeriod = 100;
 constexpr UINT_PTR DriveTimerId = 2;
 constexpr UINT DriveTimerPeriod = 1000;
-// Builds the pages not built yet, one per tick, once the form shows and the payload has
-// inflated. A timer's message comes only when no other waits, so input never waits for more
-// than one page, and the form counts as idle (waiting for input) as soon as it shows.
-constexpr UINT_PTR PageBuildTimerId = 3;
+// Builds the pages not built yet, one per tick (TMainDlgForm::PageBuildTimerId), once the form
+// shows and the payload has inflated. A timer's message comes only when no other waits, so input
+// never waits for more than one page, and the form counts as idle (waiting for input) as soon
+// as it shows.
 constexpr UINT PageBuildTimerPeriod = 1;
 
 constexpr DWORD FormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN;

@@ -59,6 +59,8 @@ class TMainDlgForm {
     // only once the inflate has ended, so that no step holds the wizard up while it goes on.
     // Says whether a page was built.
     bool BuildPageWhileWaiting();
+    // The timer whose tick that step is.
+    static constexpr UINT_PTR PageBuildTimerId = 3;
     bool AllPagesBuilt() const;
     // The boxes' and rows' states copied into Choices (before the choices are used or saved).
     void ReadChoicesFromControls();

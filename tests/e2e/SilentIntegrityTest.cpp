@@ -326,6 +326,23 @@ TEST_F(SilentIntegrity, AFolderNamedInstallLogEndsWithSeventeenAndTellsIt) {
     EXPECT_EQ("Exit code 17: installed, but part of the integration failed", lines.back());
 }
 
+// "Update.log" is a folder, so it can be neither read nor written: exit code 17, and no launch,
+// but the association command has run and the choices and "Install.log" are saved.
+TEST_F(SilentIntegrity, AnUpdateLogThatCannotBeWrittenEndsWithSeventeenAndNoLaunch) {
+    ASSERT_EQ(0, SHCreateDirectoryExA(nullptr, (Shared + "\\Update.log").c_str(), nullptr));
+    EXPECT_EQ(17u, Run("/S /LAUNCH /LOG=" + Diag + " /D=" + Dest));
+    ExpectFilesInstalled("Update.log a folder");
+    EXPECT_EQ(std::vector<std::string>{"\"" + Dest + "\\mrv.exe\" -assoc mevo_cod"},
+              testsupport::CrLfLines(testsupport::ReadBytes(Dest + "\\mrv-commands.log")))
+        << "the association command, and no launch";
+    EXPECT_EQ(Dest, e2e::ReadString(e2e::InstallKey, "MAINDIR")) << "choices saved";
+    EXPECT_TRUE(e2e::FileExists(Dest + "\\Install.log"));
+    const auto lines = LogLines(Diag);
+    EXPECT_TRUE(HasLineStartingWith(lines, "Failed: reading " + Shared + "\\Update.log: error "));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Exit code 17: installed, but part of the integration failed", lines.back());
+}
+
 // The all-users desktop is a file: no shortcut can be saved there.
 TEST_F(SilentIntegrity, ADesktopThatIsAFileEndsWithSeventeenAndTellsIt) {
     const std::string desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);

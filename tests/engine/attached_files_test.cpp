@@ -164,10 +164,10 @@ TEST_F(AttachedFilesTest, AHeldInflateBeginsOnlyWhenReleased) {
         EXPECT_TRUE(archive.Files.empty());
         EXPECT_FALSE(archive.LoadEnded());
         archive.ReleaseInflate();
-        // Released, it ends with nobody joining it.
-        for (int waited = 0; waited < 10'000 && !archive.LoadEnded(); waited += 10)
+        // Released, it ends with nobody joining it (a release that never came would leave the
+        // loop to the test's time limit).
+        while (!archive.LoadEnded())
             Sleep(10);
-        EXPECT_TRUE(archive.LoadEnded());
         archive.WaitLoaded();
         EXPECT_TRUE(archive.LoadEnded());
         EXPECT_EQ(2u, archive.Files.size());

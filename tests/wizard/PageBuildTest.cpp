@@ -272,23 +272,27 @@ TEST_F(PageBuildFailure, ADriveGoneBeforeTheFirstPollIsNotListed) {
 }
 
 // The wizard as start-up opens it: the payload held while the window is built and shown. The
-// first step of the building while it waits for input lets the inflate begin and builds
-// nothing; no step waits for the inflate, and once it has ended the steps build the pages.
-TEST(PageBuildWhileWaiting, TheFirstStepReleasesTheInflateAndNoStepWaitsForIt) {
+// page-build timer's first tick lets the inflate begin and builds nothing; the inflate then ends
+// with nobody joining it, and the ticks after it build the pages, one each.
+TEST(PageBuildWhileWaiting, TheFirstTickReleasesTheInflateAndTheNextOnesBuildThePages) {
     RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
     TAttachedFiles files(InBackgroundHeld);
     TMainDlgForm form(files);
+    const auto tick = [&] {
+        SendMessageA(form.Handle(), WM_TIMER, TMainDlgForm::PageBuildTimerId, 0);
+    };
     EXPECT_FALSE(files.LoadEnded()) << "held until the wizard waits for input";
-    EXPECT_FALSE(form.BuildPageWhileWaiting());
-    EXPECT_EQ(nullptr, form.Controls.PgCtrl[1].Wnd);
-    // Released by that step alone: it ends with nobody joining it.
-    for (int waited = 0; waited < 20'000 && !files.LoadEnded(); waited += 10)
+    tick();
+    EXPECT_EQ(nullptr, form.Controls.PgCtrl[1].Wnd) << "built before the inflate had ended";
+    // Released by that tick alone. Nothing bounds the wait but the test's time limit: a slow
+    // machine only makes it longer, a missing release never ends it.
+    while (!files.LoadEnded())
         Sleep(10);
-    ASSERT_TRUE(files.LoadEnded());
-    for (int step = 1; !form.AllPagesBuilt() && step <= 20; ++step)
-        EXPECT_TRUE(form.BuildPageWhileWaiting()) << "step " << step;
+    for (std::size_t page = 1; page < form.Controls.PgCtrl.size(); ++page) {
+        tick();
+        EXPECT_NE(nullptr, form.Controls.PgCtrl[page].Wnd) << "page " << page;
+    }
     EXPECT_TRUE(form.AllPagesBuilt());
-    EXPECT_FALSE(form.BuildPageWhileWaiting());
     RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
 }
 
