@@ -51,6 +51,20 @@ std::string EntryPath(const std::string& name, const std::string& folder, const 
     return folder + name;
 }
 
+void BackdateExisting(const TAttachedFiles& files, const std::string& folder,
+                      const std::string& layout, const std::string& sharedFolder) {
+    // 1 January 2001, 00:00 UTC: older than every payload date.
+    const FILETIME stale{0xC89DC000u, 0x01C07385u};
+    for (const auto& e : files.Files) {
+        const std::string path = EntryPath(e->Name, folder, layout, sharedFolder);
+        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        SetFileTime(h, nullptr, nullptr, &stale);
+        CloseHandle(h);
+    }
+}
+
 double NowMs() {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;

@@ -23,6 +23,12 @@ std::string EntryPath(const std::string& name, const std::string& folder, const 
 double FloorRun(const TAttachedFiles& files, const std::string& folder,
                 const std::string& layout = "flat", const std::string& sharedFolder = {});
 
+// Gives every entry's file that already exists where the layout puts it a date that no entry
+// carries, outside any timing: a run over an earlier run's files that leaves one out is then
+// caught by the date check, as a skipped file in a fresh folder is by its absence.
+void BackdateExisting(const TAttachedFiles& files, const std::string& folder,
+                      const std::string& layout, const std::string& sharedFolder = {});
+
 // The performance counter in milliseconds.
 double NowMs();
 

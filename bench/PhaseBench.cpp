@@ -216,11 +216,14 @@ int main(int argc, char** argv) {
         DeleteFolderTree(floorFolder);
         DeleteFolderTree(shared);
         for (int mode = 0; mode < 2; ++mode) {
+            if (mode == 1) BackdateExisting(floorFiles, floorFolder, "ordinary", sharedFolder);
             const double ms = FloorRun(floorFiles, floorFolder, "ordinary", sharedFolder);
-            // A floor that wrote nothing would look fast.
+            // A floor that wrote nothing would look fast; over its own files, one that skipped
+            // them would leave the stale date.
             const auto missing = std::count_if(
                 floorFiles.Files.begin(), floorFiles.Files.end(), [&](const auto& e) {
-                    return !FileExistsAt(EntryPath(e->Name, floorFolder, "ordinary", sharedFolder));
+                    return GetFileWriteDate(EntryPath(e->Name, floorFolder, "ordinary",
+                                                      sharedFolder)) != e->Date;
                 });
             if (missing) {
                 ++failures;

@@ -114,6 +114,16 @@ std::uint64_t WriteTicks(const std::string& path) {
                : 0;
 }
 
+// The stand-in's trace of the one command an ordinary installation starts (every bench run
+// asks for the COD association) and of nothing else. Returns 1 when it differs.
+int VerifyAssociationCommand(const std::string& folder) {
+    std::string trace;
+    const std::string expected = "\"" + folder + "mrv.exe\" -assoc mevo_cod\r\n";
+    if (ReadTextFile(folder + "mrv-commands.log", trace) && trace == expected) return 0;
+    std::printf("  association command: expected %s", expected.c_str());
+    return 1;
+}
+
 // The integration of an ordinary installation into folder, done by a run that started at
 // startTicks. Returns the number of pieces missing; the first few are named.
 int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
@@ -128,8 +138,9 @@ int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
     if (WriteTicks(shared + "Update.log") + 10000000 < startTicks)
         missing.push_back(shared + "Update.log (written in this run)");
     for (const std::string& path : {folder + "Install.log", shared + "Sarvello.ini",
-                                    shared + "Hidden\\install_stamp", folder + "mrv-commands.log"})
+                                    shared + "Hidden\\install_stamp"})
         if (!IsFile(path)) missing.push_back(path);
+    if (VerifyAssociationCommand(folder)) missing.push_back(folder + "mrv-commands.log");
     for (std::size_t i = 0; i < missing.size() && i < 3; ++i)
         std::printf("  missing: %s\n", missing[i].c_str());
     return static_cast<int>(missing.size());
@@ -232,17 +243,15 @@ int main(int argc, char** argv) {
             if (ordinary) ClearIntegration();
             std::string dir = folder;
             dir.pop_back();
+            if (HasOrdinaryPlaces(who.Layout))
+                BackdateExisting(files, folder, "ordinary", SharedDataFolder());
             const std::uint64_t startTicks = NowTicks();
             std::string shared = SharedDataFolder();
             shared.pop_back();
             const double t = TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
             int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
             if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
-            // The stand-in leaves the trace of the command it was started with.
-            if (t >= 0 && who.Layout == "ordinary-command" && !IsFile(folder + "mrv-commands.log")) {
-                std::printf("  missing: %smrv-commands.log\n", folder.c_str());
-                ++bad;
-            }
+            if (t >= 0 && who.Layout == "ordinary-command") bad += VerifyAssociationCommand(folder);
             DeleteFolderTree(folder);
             if (bad) {
                 ++who.Failures;

@@ -192,9 +192,9 @@ ordinary=(
   "setup:ordinary:$(winpath "$W/setup.exe") /S /COMPONENTS=1,2,3,4,5 /ALLUSERS /ASSOC=B /D={dir}"
   "peer-integrated:ordinary:$(winpath "$work/peer-integrated.exe") /S /D={dir}"
   "peer-integrated-nowait:ordinary:$(winpath "$work/peer-integrated-nowait.exe") /S /D={dir}"
-  "floor:ordinary-files:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir} {shared}"
-  "floor-and-command:ordinary-command:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir} {shared} -assoc mevo_cod"
-  "floor-one-folder:flat:$(winpath "$W/bin/floor_install.exe") $(winpath "$payload") {dir}")
+  "floor:ordinary-files:$(winpath "$W/bin/floor_install.exe") \"$(winpath "$payload")\" \"{dir}\" \"{shared}\""
+  "floor-and-command:ordinary-command:$(winpath "$W/bin/floor_install.exe") \"$(winpath "$payload")\" \"{dir}\" \"{shared}\" -assoc mevo_cod"
+  "floor-one-folder:flat:$(winpath "$W/bin/floor_install.exe") \"$(winpath "$payload")\" \"{dir}\"")
 # SARVELLO_BENCH_BASELINE=path/to/an/earlier/setup.exe runs that setup beside this one, for a
 # before and after measured in the same rounds.
 if [ -n "${SARVELLO_BENCH_BASELINE:-}" ]; then
