@@ -34,9 +34,9 @@ std::unique_ptr<TMainDlgForm> MainDlgForm;
 
 // Startup step 5 and shutdown step 3: the global AttachedFiles. The payload is held against its
 // fingerprint on a helper thread while the wizard builds its windows, and inflates there once
-// the shown wizard waits for input; the wizard's construction waits for the fingerprint before it reads the
-// choices, so a damaged payload still stops the setup before anything is shown, and the pages
-// after the welcome page wait for the inflate.
+// the shown wizard waits for input; the wizard's construction waits for the fingerprint before it
+// reads the choices, so a damaged payload still stops the setup before anything is shown, and the
+// pages after the welcome page wait for the inflate.
 void OpenPayload() {
     // The inflate waits until the shown wizard waits for input (its first idle step releases
     // it): on a busy or small machine it would take a processor that building and showing the

@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
             const double ms = FloorRun(floorFiles, floorFolder, "ordinary", sharedFolder);
             // A floor that wrote nothing would look fast; over its own files, one that skipped
             // them would leave the stale date.
-            const auto missing = std::count_if(
-                floorFiles.Files.begin(), floorFiles.Files.end(), [&](const auto& e) {
+            const auto missing =
+                std::count_if(floorFiles.Files.begin(), floorFiles.Files.end(), [&](const auto& e) {
                     return GetFileWriteDate(EntryPath(e->Name, floorFolder, "ordinary",
                                                       sharedFolder)) != e->Date;
                 });

@@ -137,8 +137,8 @@ int VerifyIntegration(const std::string& folder, std::uint64_t startTicks) {
     // A second of slack for the file system's clock.
     if (WriteTicks(shared + "Update.log") + 10000000 < startTicks)
         missing.push_back(shared + "Update.log (written in this run)");
-    for (const std::string& path : {folder + "Install.log", shared + "Sarvello.ini",
-                                    shared + "Hidden\\install_stamp"})
+    for (const std::string& path :
+         {folder + "Install.log", shared + "Sarvello.ini", shared + "Hidden\\install_stamp"})
         if (!IsFile(path)) missing.push_back(path);
     if (VerifyAssociationCommand(folder)) missing.push_back(folder + "mrv-commands.log");
     for (std::size_t i = 0; i < missing.size() && i < 3; ++i)
@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
             const std::uint64_t startTicks = NowTicks();
             std::string shared = SharedDataFolder();
             shared.pop_back();
-            const double t = TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
+            const double t =
+                TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
             int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
             if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
             if (t >= 0 && who.Layout == "ordinary-command") bad += VerifyAssociationCommand(folder);
