@@ -250,6 +250,9 @@ void TMainDlgForm::WaitForPayload() {
         // as it does for a payload damaged at start. The handler under way ends quietly and
         // the modal loop hands the error on.
         PayloadFailure = std::current_exception();
+        // Nothing more can be built: the ticks would only meet the same failure again, every
+        // millisecond, while the error is reported.
+        KillTimer(Wnd, PageBuildTimerId);
         throw EAbort();
     }
 }

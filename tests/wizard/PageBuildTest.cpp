@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/AttachFiles.h"
+#include "engine/PayloadFormat.h"
 #include "tests/support/MountManager.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CheckListBox.h"
@@ -293,6 +294,28 @@ TEST(PageBuildWhileWaiting, TheFirstTickReleasesTheInflateAndTheNextOnesBuildThe
         EXPECT_NE(nullptr, form.Controls.PgCtrl[page].Wnd) << "page " << page;
     }
     EXPECT_TRUE(form.AllPagesBuilt());
+    RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
+}
+
+// A payload found damaged only by its inflate: the tick that meets the failure stops the
+// page-build timer, which would otherwise meet it again every millisecond while the setup
+// reports it.
+TEST(PageBuildWhileWaiting, AnInflateThatFailsStopsTheTicks) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
+    std::string raw;
+    Payload::AppendEntry(raw, "..\\outside.exe", 45000.5, "x", 1);
+    const auto damaged = Payload::Deflate(raw);
+    TAttachedFiles files(damaged.data(), damaged.size(), InBackgroundHeld);
+    TMainDlgForm form(files);
+    // Started as the shown wizard starts it, with a period that leaves the ticks to this test.
+    ASSERT_NE(0u, SetTimer(form.Handle(), TMainDlgForm::PageBuildTimerId, 60'000, nullptr));
+    SendMessageA(form.Handle(), WM_TIMER, TMainDlgForm::PageBuildTimerId, 0);
+    while (!files.LoadEnded())
+        Sleep(10);
+    SendMessageA(form.Handle(), WM_TIMER, TMainDlgForm::PageBuildTimerId, 0);
+    EXPECT_EQ(nullptr, form.Controls.PgCtrl[1].Wnd);
+    EXPECT_THROW(files.WaitLoaded(), EPayloadDamaged);
+    EXPECT_FALSE(KillTimer(form.Handle(), TMainDlgForm::PageBuildTimerId)) << "still ticking";
     RegDeleteKeyA(HKEY_CURRENT_USER, InstallKey);
 }
 
