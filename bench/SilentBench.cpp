@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
 
     DeleteFolderTree(root);
     CreateDirectoryA(root.c_str(), nullptr);
+    const std::string shared = SharedDataFolder();
     std::vector<std::vector<double>> ratios(contenders.size());
     // Round 0 warms the caches and is not counted.
     for (int r = 0; r <= rounds; ++r) {
@@ -239,17 +240,14 @@ int main(int argc, char** argv) {
             const std::string folder = root + who.Name + std::to_string(r) + "\\";
             DeleteFolderTree(folder);
             const bool ordinary = who.Layout == "ordinary";
-            if (first) DeleteFolderTree(SharedDataFolder());
+            if (first) DeleteFolderTree(shared);
             if (ordinary) ClearIntegration();
             std::string dir = folder;
             dir.pop_back();
-            if (HasOrdinaryPlaces(who.Layout))
-                BackdateExisting(files, folder, "ordinary", SharedDataFolder());
+            if (HasOrdinaryPlaces(who.Layout)) BackdateExisting(files, folder, "ordinary", shared);
             const std::uint64_t startTicks = NowTicks();
-            std::string shared = SharedDataFolder();
-            shared.pop_back();
-            const double t =
-                TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}", shared));
+            const double t = TimeRun(Replace(Replace(who.Command, "{dir}", dir), "{shared}",
+                                             shared.substr(0, shared.size() - 1)));
             int bad = t < 0 ? 1 : Verify(files, folder, who.Layout);
             if (t >= 0 && ordinary) bad += VerifyIntegration(folder, startTicks);
             if (t >= 0 && who.Layout == "ordinary-command") bad += VerifyAssociationCommand(folder);

@@ -114,8 +114,6 @@ TDesktopIntegration::TDesktopIntegration(TWizardChoices& choices,
     }
 }
 
-TDesktopIntegration::~TDesktopIntegration() = default; // the command's end waits for it
-
 bool TDesktopIntegration::Finish() {
     Association.reset();
     return Done;

@@ -30,7 +30,6 @@ class TDesktopIntegration {
   public:
     explicit TDesktopIntegration(TWizardChoices& choices,
                                  const TShellFolderLookup& shellFolder = SystemShellFolders());
-    ~TDesktopIntegration();
     TDesktopIntegration(const TDesktopIntegration&) = delete;
     TDesktopIntegration& operator=(const TDesktopIntegration&) = delete;
 
